@@ -1,0 +1,6 @@
+#include "cuda_seam.h"
+
+int CudaSeamDeviceCount()
+{
+    return 0;
+}

@@ -1,0 +1,1 @@
+// placeholder until the web-services layer lands

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Windows build under Wine and the
+# native volume engine under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=${JOBS:-$(nproc)}
+
+tools/bootstrap.sh
+
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/native -j "$jobs"
+
+cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build build/win -j "$jobs"
+
+status=0
+echo "== native tests (ASan+UBSan)"
+ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
+echo "== Windows tests (Wine)"
+ctest --test-dir build/win --output-on-failure -j "$jobs" || status=1
+exit $status
