@@ -106,7 +106,8 @@ build_dcmtk() {
     -DDCMTK_WITH_XML=OFF -DDCMTK_WITH_ICONV=OFF -DDCMTK_WITH_ICU=OFF -DDCMTK_WITH_SNDFILE=OFF \
     -DDCMTK_WITH_WRAP=OFF -DDCMTK_WITH_DOXYGEN=OFF -DDCMTK_WITH_OPENJPEG=OFF \
     -DDCMTK_ENABLE_CHARSET_CONVERSION=oficonv \
-    -DDCMTK_WIDE_CHAR_FILE_IO_FUNCTIONS=ON \
+    -DDCMTK_WIDE_CHAR_FILE_IO_FUNCTIONS=ON -DDCMTK_DEFAULT_DICT=builtin \
+    -DCMAKE_INSTALL_DATADIC=share/dcmtk/dic \
     -DCMAKE_INSTALL_PREFIX="$dir/install" > "$dir/configure.log" 2>&1 || { tail -30 "$dir/configure.log"; exit 1; }
   cmake --build "$dir/build" -j "$JOBS" > "$dir/build.log" 2>&1 || { tail -30 "$dir/build.log"; exit 1; }
   cmake --install "$dir/build" >/dev/null
