@@ -1,0 +1,219 @@
+#include "FrameReader.h"
+
+#include "J2kDecoder.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Frames larger than this are refused (the decoded record counts its bytes in 32 bits).
+const uint64_t maximumFrameBytes = std::numeric_limits<uint32_t>::max() / 4;
+
+bool IsSubsampledNative(const std::string& photometric)
+{
+    return photometric == "YBR_FULL_422";
+}
+
+bool IsJ2k(E_TransferSyntax syntax)
+{
+    return syntax == EXS_JPEG2000LosslessOnly || syntax == EXS_JPEG2000 ||
+           syntax == EXS_JPEG2000MulticomponentLosslessOnly || syntax == EXS_JPEG2000Multicomponent;
+}
+
+void SwapBytes(std::vector<uint8_t>& bytes, size_t width)
+{
+    for (size_t i = 0; i + width <= bytes.size(); i += width)
+        std::reverse(bytes.begin() + i, bytes.begin() + i + width);
+}
+
+bool FromBigEndianFile(DcmItem& dataset)
+{
+    DcmItem* root = dataset.getRootItem();
+    if (!root || root->ident() != EVR_dataset)
+        return false;
+    return DcmXfer(OFstatic_cast(DcmDataset*, root)->getOriginalXfer()).isBigEndian();
+}
+
+RawFrame SamplesAsStored(const PixelModule& module)
+{
+    RawFrame raw;
+    raw.photometric = module.photometric;
+    raw.bitsStored = module.bitsStored;
+    raw.isSigned = module.pixelRepresentation == 1;
+    raw.planar = module.planarConfiguration == 1;
+    return raw;
+}
+
+bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame, RawFrame& raw)
+{
+    uint64_t frameBits;
+    if (IsSubsampledNative(module.photometric)) {
+        // Two luminance samples and one pair of chrominance samples for every two pixels.
+        if (module.bitsAllocated != 8 || module.columns % 2 != 0)
+            return false;
+        frameBits = uint64_t(module.PixelCount()) * 2 * 8;
+    } else {
+        frameBits = uint64_t(module.PixelCount()) * module.samplesPerPixel * module.bitsAllocated;
+    }
+    const uint64_t startBit = frameBits * frame;
+    const uint64_t startByte = startBit / 8;
+    const uint64_t endByte = (startBit + frameBits + 7) / 8;
+    const uint64_t length = pixels.getLength();
+    if (endByte - startByte > maximumFrameBytes || endByte > length)
+        return false;
+
+    raw = SamplesAsStored(module);
+    raw.bitOffset = size_t(startBit % 8);
+    raw.bytes.resize(size_t(endByte - startByte));
+    if (raw.bytes.empty() ||
+        pixels.getPartialValue(raw.bytes.data(), Uint32(startByte), Uint32(raw.bytes.size()), nullptr, EBO_LittleEndian).bad())
+        return false;
+
+    // DCMTK undoes a big-endian file's byte order in units of the VR (two bytes for OW);
+    // samples wider than that need their units put in order too.
+    const size_t unit = pixels.getVR() == EVR_OB ? 1 : 2;
+    const size_t sampleWidth = module.bitsAllocated / 8;
+    if (sampleWidth > unit && FromBigEndianFile(dataset)) {
+        SwapBytes(raw.bytes, unit);
+        SwapBytes(raw.bytes, sampleWidth);
+    }
+    return true;
+}
+
+bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame, RawFrame& raw)
+{
+    const uint64_t size = uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8);
+    if (module.bitsAllocated < 8 || size > maximumFrameBytes)
+        return false;
+    raw = SamplesAsStored(module);
+    raw.bytes.resize(size_t(size + (size & 1)));
+    Uint32 startFragment = 0;
+    OFString colourModel;
+    if (pixels.getUncompressedFrame(&dataset, frame, startFragment, raw.bytes.data(), Uint32(raw.bytes.size()),
+                                    colourModel).bad())
+        return false;
+    raw.bytes.resize(size_t(size));
+    if (!colourModel.empty())
+        raw.photometric = colourModel.c_str();
+    return true;
+}
+
+// The fragments (indexes into the pixel sequence, 1 based) that hold frame.
+bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame, std::vector<unsigned long>& fragments)
+{
+    const unsigned long items = sequence.card();
+    if (items < 2)
+        return false;
+    DcmPixelItem* table = nullptr;
+    sequence.getItem(table, 0);
+    Uint32* offsets = nullptr;
+    const unsigned long offsetCount = table && table->getLength() >= 4 ? table->getLength() / 4 : 0;
+    if (offsetCount == frames && table->getUint32Array(offsets).good() && offsets) {
+        const uint64_t begin = offsets[frame];
+        const uint64_t end = frame + 1 < frames ? offsets[frame + 1] : std::numeric_limits<uint64_t>::max();
+        uint64_t position = 0;
+        for (unsigned long i = 1; i < items; ++i) {
+            DcmPixelItem* item = nullptr;
+            sequence.getItem(item, i);
+            if (position >= begin && position < end)
+                fragments.push_back(i);
+            position += 8 + (item ? item->getLength() : 0);
+        }
+        return !fragments.empty();
+    }
+    if (frames == 1) {
+        for (unsigned long i = 1; i < items; ++i)
+            fragments.push_back(i);
+        return true;
+    }
+    if (items - 1 == frames) {
+        fragments.push_back(frame + 1);
+        return true;
+    }
+    // No usable offset table: a frame starts at each fragment that starts a codestream.
+    long current = -1;
+    for (unsigned long i = 1; i < items; ++i) {
+        DcmPixelItem* item = nullptr;
+        Uint8* data = nullptr;
+        if (sequence.getItem(item, i).bad() || item->getUint8Array(data).bad())
+            return false;
+        if (data && StartsJ2k(data, item->getLength()))
+            ++current;
+        if (current == long(frame))
+            fragments.push_back(i);
+        else if (current > long(frame))
+            break;
+    }
+    return !fragments.empty();
+}
+
+bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame, RawFrame& raw)
+{
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    std::vector<unsigned long> fragments;
+    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
+        !FrameFragments(*sequence, module.frames, frame, fragments))
+        return false;
+
+    std::vector<uint8_t> codestream;
+    for (unsigned long index : fragments) {
+        DcmPixelItem* item = nullptr;
+        Uint8* data = nullptr;
+        if (sequence->getItem(item, index).bad() || item->getUint8Array(data).bad())
+            return false;
+        if (data)
+            codestream.insert(codestream.end(), data, data + item->getLength());
+        item->compact();
+    }
+
+    J2kImage image;
+    if (!DecodeJ2k(codestream.data(), codestream.size(), image) || image.width != module.columns ||
+        image.height != module.rows || image.components != module.samplesPerPixel ||
+        image.precision > module.bitsAllocated)
+        return false;
+
+    raw = SamplesAsStored(module);
+    raw.bitsStored = uint16_t(image.precision);
+    raw.isSigned = image.isSigned || module.pixelRepresentation == 1;
+    raw.planar = false;
+    if (module.photometric == "YBR_ICT" || module.photometric == "YBR_RCT")
+        raw.photometric = "RGB";   // the decoder applied the inverse component transform
+    const size_t width = module.bitsAllocated / 8;
+    raw.bytes.resize(image.samples.size() * width);
+    for (size_t i = 0; i < image.samples.size(); ++i) {
+        const uint32_t value = uint32_t(image.samples[i]);
+        for (size_t b = 0; b < width; ++b)
+            raw.bytes[i * width + b] = uint8_t(value >> (8 * b));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw)
+{
+    DcmElement* element = nullptr;
+    if (frame >= module.frames || dataset.findAndGetElement(DCM_PixelData, element, OFFalse).bad() || !element ||
+        element->ident() != EVR_PixelData)
+        return false;
+    DcmPixelData& pixels = *OFstatic_cast(DcmPixelData*, element);
+
+    E_TransferSyntax syntax = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    pixels.getOriginalRepresentationKey(syntax, parameter);
+    const bool encapsulated = syntax != EXS_Unknown && DcmXfer(syntax).isEncapsulated();
+    if (!encapsulated)
+        return ReadNativeFrame(dataset, pixels, module, frame, raw);
+    if (IsJ2k(syntax))
+        return ReadJ2kFrame(pixels, syntax, module, frame, raw);
+    return ReadCodecFrame(dataset, pixels, module, frame, raw);
+}

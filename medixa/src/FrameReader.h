@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PixelModule.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One frame of pixel data as native samples: little-endian, Bits Allocated wide, colour
+// samples interleaved or planar. Compressed frames come here decompressed.
+struct RawFrame
+{
+    std::vector<uint8_t> bytes;
+    size_t bitOffset = 0;        // where the frame starts in bytes, for 1-bit data
+    std::string photometric;     // colour model of the samples (a decoder may have converted it)
+    uint16_t bitsStored = 0;     // significant low bits of each sample
+    bool isSigned = false;       // samples are two's complement of bitsStored bits
+    bool planar = false;
+};
+
+// Reads frame of the dataset's Pixel Data; false when the data is missing, too short for
+// the frame, or does not decode.
+bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw);

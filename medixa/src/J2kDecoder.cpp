@@ -1,0 +1,141 @@
+#include "J2kDecoder.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const uint8_t codestreamStart[] = {0xFF, 0x4F, 0xFF, 0x51};
+const uint8_t jp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+
+struct MemoryStream
+{
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+OPJ_SIZE_T ReadStream(void* buffer, OPJ_SIZE_T count, void* user)
+{
+    MemoryStream* stream = static_cast<MemoryStream*>(user);
+    const size_t available = stream->size - stream->offset;
+    if (available == 0)
+        return OPJ_SIZE_T(-1);
+    const size_t n = std::min<size_t>(count, available);
+    std::memcpy(buffer, stream->data + stream->offset, n);
+    stream->offset += n;
+    return n;
+}
+
+OPJ_OFF_T SkipStream(OPJ_OFF_T count, void* user)
+{
+    MemoryStream* stream = static_cast<MemoryStream*>(user);
+    if (count < 0) {
+        const size_t back = std::min<size_t>(size_t(-count), stream->offset);
+        stream->offset -= back;
+        return -OPJ_OFF_T(back);
+    }
+    const size_t n = std::min<size_t>(size_t(count), stream->size - stream->offset);
+    stream->offset += n;
+    return OPJ_OFF_T(n);
+}
+
+OPJ_BOOL SeekStream(OPJ_OFF_T position, void* user)
+{
+    MemoryStream* stream = static_cast<MemoryStream*>(user);
+    if (position < 0 || size_t(position) > stream->size)
+        return OPJ_FALSE;
+    stream->offset = size_t(position);
+    return OPJ_TRUE;
+}
+
+void Quiet(const char*, void*) {}
+
+struct CodecDeleter
+{
+    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+struct StreamDeleter
+{
+    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+};
+struct ImageDeleter
+{
+    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+
+} // namespace
+
+bool StartsJ2k(const uint8_t* data, size_t size)
+{
+    return (size >= sizeof(codestreamStart) && std::memcmp(data, codestreamStart, sizeof(codestreamStart)) == 0) ||
+           (size >= sizeof(jp2Signature) && std::memcmp(data, jp2Signature, sizeof(jp2Signature)) == 0);
+}
+
+bool DecodeJ2k(const uint8_t* data, size_t size, J2kImage& image)
+{
+    if (!data || !StartsJ2k(data, size))
+        return false;
+    const bool jp2 = size >= sizeof(jp2Signature) && std::memcmp(data, jp2Signature, sizeof(jp2Signature)) == 0;
+
+    std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    if (!codec)
+        return false;
+    opj_set_info_handler(codec.get(), Quiet, nullptr);
+    opj_set_warning_handler(codec.get(), Quiet, nullptr);
+    opj_set_error_handler(codec.get(), Quiet, nullptr);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    if (!opj_setup_decoder(codec.get(), &parameters))
+        return false;
+    if (opj_has_thread_support())
+        opj_codec_set_threads(codec.get(), int(std::max(1u, std::thread::hardware_concurrency())));
+
+    MemoryStream memory{data, size, 0};
+    std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    if (!stream)
+        return false;
+    opj_stream_set_user_data(stream.get(), &memory, nullptr);
+    opj_stream_set_user_data_length(stream.get(), size);
+    opj_stream_set_read_function(stream.get(), ReadStream);
+    opj_stream_set_skip_function(stream.get(), SkipStream);
+    opj_stream_set_seek_function(stream.get(), SeekStream);
+
+    opj_image_t* raw = nullptr;
+    if (!opj_read_header(stream.get(), codec.get(), &raw))
+        return false;
+    std::unique_ptr<opj_image_t, ImageDeleter> decoded(raw);
+    if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get()))
+        return false;
+
+    const opj_image_t& result = *decoded;
+    if (result.numcomps == 0 || !result.comps)
+        return false;
+    const opj_image_comp_t& first = result.comps[0];
+    for (OPJ_UINT32 c = 0; c < result.numcomps; ++c) {
+        const opj_image_comp_t& comp = result.comps[c];
+        if (!comp.data || comp.w != first.w || comp.h != first.h || comp.prec != first.prec ||
+            comp.sgnd != first.sgnd || comp.dx != 1 || comp.dy != 1)
+            return false;
+    }
+    if (first.w == 0 || first.h == 0 || first.w > 65535 || first.h > 65535 || first.prec == 0 || first.prec > 32)
+        return false;
+
+    image.width = int(first.w);
+    image.height = int(first.h);
+    image.components = int(result.numcomps);
+    image.precision = int(first.prec);
+    image.isSigned = first.sgnd != 0;
+    const size_t pixels = size_t(first.w) * first.h;
+    image.samples.resize(pixels * result.numcomps);
+    for (OPJ_UINT32 c = 0; c < result.numcomps; ++c) {
+        const OPJ_INT32* source = result.comps[c].data;
+        for (size_t i = 0; i < pixels; ++i)
+            image.samples[i * result.numcomps + c] = source[i];
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A decoded JPEG 2000 image: samples of every component interleaved, as the codestream
+// gives them (after its inverse multi-component transform).
+struct J2kImage
+{
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    int precision = 0;       // bits of every component
+    bool isSigned = false;
+    std::vector<int32_t> samples;
+};
+
+// Decodes a JPEG 2000 codestream, or one in a JP2 file wrapper. False when the data does not
+// decode or its components differ in size, precision or sign.
+bool DecodeJ2k(const uint8_t* data, size_t size, J2kImage& image);
+
+// True when the bytes start a codestream or a JP2 file (the start of a frame).
+bool StartsJ2k(const uint8_t* data, size_t size);

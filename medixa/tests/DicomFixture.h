@@ -1,0 +1,122 @@
+#pragma once
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <process.h>
+
+using Bytes = std::vector<uint8_t>;
+
+// A small DICOM image file written in code, for cases that no test file covers.
+class DicomFixture
+{
+public:
+    DicomFixture(uint16_t rows, uint16_t columns, const char* photometric, uint16_t bitsAllocated, uint16_t bitsStored,
+                 uint16_t pixelRepresentation, int frames = 0, uint16_t samplesPerPixel = 1)
+    {
+        DcmDataset& d = Dataset();
+        d.putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+        d.putAndInsertString(DCM_SOPInstanceUID, "1.2.3.4.5");
+        d.putAndInsertString(DCM_StudyInstanceUID, "1.2.3.4");
+        d.putAndInsertString(DCM_SeriesInstanceUID, "1.2.3.4.1");
+        d.putAndInsertUint16(DCM_Rows, rows);
+        d.putAndInsertUint16(DCM_Columns, columns);
+        d.putAndInsertUint16(DCM_SamplesPerPixel, samplesPerPixel);
+        d.putAndInsertString(DCM_PhotometricInterpretation, photometric);
+        d.putAndInsertUint16(DCM_BitsAllocated, bitsAllocated);
+        d.putAndInsertUint16(DCM_BitsStored, bitsStored);
+        d.putAndInsertUint16(DCM_HighBit, uint16_t(bitsStored - 1));
+        d.putAndInsertUint16(DCM_PixelRepresentation, pixelRepresentation);
+        if (samplesPerPixel == 3)
+            d.putAndInsertUint16(DCM_PlanarConfiguration, 0);
+        if (frames > 0)
+            d.putAndInsertString(DCM_NumberOfFrames, std::to_string(frames).c_str());
+    }
+
+    DcmDataset& Dataset() { return *m_file.getDataset(); }
+
+    void SetNativePixels(const Bytes& bytes)
+    {
+        Dataset().putAndInsertUint8Array(DCM_PixelData, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        m_syntax = EXS_LittleEndianExplicit;
+    }
+
+    // Encapsulated pixel data of the given syntax; the offset table lists where each frame's
+    // first fragment starts (empty for no table).
+    void SetFragments(E_TransferSyntax syntax, const std::vector<Bytes>& fragments, const std::vector<Uint32>& offsets)
+    {
+        DcmPixelSequence* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
+        DcmPixelItem* table = new DcmPixelItem(DCM_PixelItemTag);
+        if (!offsets.empty())
+            table->putUint32Array(offsets.data(), static_cast<unsigned long>(offsets.size()));
+        sequence->insert(table);
+        for (const Bytes& fragment : fragments) {
+            Bytes even = fragment;
+            if (even.size() % 2)
+                even.push_back(0);
+            DcmPixelItem* item = new DcmPixelItem(DCM_PixelItemTag);
+            item->putUint8Array(even.data(), static_cast<unsigned long>(even.size()));
+            sequence->insert(item);
+        }
+        DcmPixelData* pixels = new DcmPixelData(DCM_PixelData);
+        pixels->putOriginalRepresentation(syntax, nullptr, sequence);
+        Dataset().insert(pixels, OFTrue);
+        m_syntax = syntax;
+    }
+
+    // Writes the file into the temporary folder and gives its path.
+    std::string Save()
+    {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "medixa-tests";
+        std::filesystem::create_directories(folder);
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string name = NamePart(test + ".") + "-" + std::to_string(_getpid()) + "-" +
+                                 std::to_string(s_count++) + ".dcm";
+        const std::string path = (folder / name).string();
+        const OFCondition status = m_file.saveFile(path.c_str(), m_syntax);
+        EXPECT_TRUE(status.good()) << status.text();
+        return path;
+    }
+
+private:
+    DcmFileFormat m_file;
+    E_TransferSyntax m_syntax = EXS_LittleEndianExplicit;
+    static inline int s_count = 0;
+};
+
+// The fragments of a test file's encapsulated Pixel Data, offset table left out.
+inline std::vector<Bytes> ReadFragments(const std::string& path)
+{
+    std::vector<Bytes> fragments;
+    DcmFileFormat file;
+    DcmElement* element = nullptr;
+    if (file.loadFile(path.c_str()).bad() ||
+        file.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
+        return fragments;
+    DcmPixelData* pixels = OFstatic_cast(DcmPixelData*, element);
+    E_TransferSyntax syntax;
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    pixels->getOriginalRepresentationKey(syntax, parameter);
+    if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad())
+        return fragments;
+    for (unsigned long i = 1; i < sequence->card(); ++i) {
+        DcmPixelItem* item = nullptr;
+        Uint8* data = nullptr;
+        sequence->getItem(item, i);
+        item->getUint8Array(data);
+        fragments.emplace_back(data, data + item->getLength());
+    }
+    return fragments;
+}
