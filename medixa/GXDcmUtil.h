@@ -35,9 +35,9 @@ struct AttributeItem
     unsigned long tag = 0;     // group << 16 | element
     std::string tagText;       // "(0010,0010)"
     std::string vr;            // "PN"
-    std::string keyword;       // "PatientName"
+    std::string multiplicity;  // the number of values, "3"
     int length = 0;            // the value length, -1 when undefined
-    std::string description;   // "Patient's Name"
+    std::string description;   // the data dictionary's name, "PatientName"
     std::string value;         // the stored text, shortened for long binary values
     int depth = 1;             // 1 at the top level, one more inside each sequence item
 };
@@ -100,6 +100,23 @@ public:
     // The unit normal, row direction x column direction.
     static bool ImageNormalVector(const GXDcmImageProject& plane, double normal[3]);
 
+    // The content of a structured report as UTF-8 text: one line per content item, its
+    // concept name and value, indented by depth. False when the dataset is no report.
+    static bool GetSRContentUTF8(GXDcmDataset* dataset, std::string& text);
+
+    // Renders page index of that text (black on white, "Times New Roman" 24 pixels, a page
+    // box of 728 x 964 pixels) into an owned 8-bit grey record.
+    static bool GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* data, int index);
+
+    // Lists every attribute of a file (meta information first), items of sequences after
+    // their sequence. False, with an empty set, when the file cannot be read.
+    static bool GetAttributeSet(const char* path, AttributeSet& set);
+
+    // A thumbnail of the file's first frame: fitted into width x height with its aspect kept,
+    // centred on black, grey images under their first window. A 32-bit DIB section the caller
+    // deletes, or null.
+    static HBITMAP CreateBitmap(const char* path, int width, int height);
+
     // A new globally unique UID.
-    static std::string GenerateUIDText(GXUIDType type);
+    static std::string GenerateUID(GXUIDType type);
 };

@@ -225,10 +225,16 @@ bool GXDcmDataset::GetFloat64(unsigned long tag, double& value, unsigned long in
 bool GXDcmDataset::GetUint8Array(unsigned long tag, const unsigned char*& data, unsigned long& length)
 {
     DcmElement* element = FindElement(*m_impl->item, tag);
-    Uint8* bytes = nullptr;
-    if (!element || element->getLength() == 0 || element->getUint8Array(bytes).bad() || !bytes)
+    if (!element || element->getLength() == 0)
         return false;
-    data = bytes;
+    Uint8* bytes = nullptr;
+    Uint16* words = nullptr;
+    if (element->getUint8Array(bytes).good() && bytes)
+        data = bytes;
+    else if (element->getUint16Array(words).good() && words)
+        data = reinterpret_cast<const unsigned char*>(words);   // OW in the machine's (little-endian) order
+    else
+        return false;
     length = element->getLength();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "PixelConverter.h"
 
 #include "PaletteLut.h"
+#include "RecordPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,24 +68,9 @@ int GreyKind(uint16_t bitsAllocated, uint16_t bitsStored, bool isSigned)
     return isSigned || bitsStored <= 31 ? DcmImageSigned32 : DcmImageUnsigned32;
 }
 
-size_t KindBytes(int kind)
-{
-    switch (DcmBaseKind(kind)) {
-    case DcmImageGrey8:
-        return 1;
-    case DcmImageSigned16:
-    case DcmImageUnsigned16:
-        return 2;
-    case DcmImageRGB:
-        return 3;
-    default:
-        return 4;
-    }
-}
-
 bool Allocate(DcmImageInputData& data, int kind, const PixelModule& module)
 {
-    const uint64_t bytes = uint64_t(module.PixelCount()) * KindBytes(kind);
+    const uint64_t bytes = uint64_t(module.PixelCount()) * PixelBytes(kind);
     if (bytes > UINT32_MAX)
         return false;
     data.buffer = new (std::nothrow) unsigned char[size_t(bytes)];

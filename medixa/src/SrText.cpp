@@ -1,0 +1,79 @@
+#include "GXDcmUtil.h"
+
+#include "DatasetAccess.h"
+#include "DatasetText.h"
+
+#include <dcmtk/dcmsr/dsrdoc.h>
+
+namespace {
+
+std::string ValueText(const DSRContentItem& item)
+{
+    switch (item.getValueType()) {
+    case DSRTypes::VT_Text:
+    case DSRTypes::VT_DateTime:
+    case DSRTypes::VT_Date:
+    case DSRTypes::VT_Time:
+    case DSRTypes::VT_UIDRef:
+        return item.getStringValue().c_str();
+    case DSRTypes::VT_PName: {
+        std::string name = item.getStringValue().c_str();
+        for (char& c : name) {
+            if (c == '^')
+                c = ' ';
+        }
+        return name;
+    }
+    case DSRTypes::VT_Code:
+        return item.getCodeValue().getCodeMeaning().c_str();
+    case DSRTypes::VT_Num: {
+        const DSRNumericMeasurementValue& number = item.getNumericValue();
+        std::string text = number.getNumericValue().c_str();
+        const std::string unit = number.getMeasurementUnit().getCodeValue().c_str();
+        if (!text.empty() && !unit.empty() && unit != "1")
+            text += " " + unit;
+        return text;
+    }
+    default:
+        return std::string();
+    }
+}
+
+} // namespace
+
+// One line per content item: its concept name and value, indented by its depth in the tree.
+bool GXDcmUtil::GetSRContentUTF8(GXDcmDataset* dataset, std::string& text)
+{
+    if (!dataset)
+        return false;
+    DcmItem& source = GXDcmAccess::Item(*dataset);
+    DcmDataset copy;
+    for (unsigned long i = 0; i < source.card(); ++i)
+        copy.insert(OFstatic_cast(DcmElement*, source.getElement(i)->clone()), OFTrue);
+    ConvertItemToUtf8(copy, CharacterSetOf(*dataset));
+
+    DSRDocument document;
+    if (document.read(copy).bad())
+        return false;
+    DSRDocumentTree& tree = document.getTree();
+    std::string result;
+    if (tree.gotoRoot() > 0) {
+        do {
+            const DSRContentItem& item = tree.getCurrentContentItem();
+            const std::string concept = item.getConceptName().getCodeMeaning().c_str();
+            const std::string value = ValueText(item);
+            if (concept.empty() && value.empty())
+                continue;
+            std::string line(2 * (tree.getLevel() - 1), ' ');
+            line += concept;
+            if (!concept.empty() && !value.empty())
+                line += ": ";
+            line += value;
+            result += line + "\n";
+        } while (tree.iterate() > 0);
+    }
+    if (result.empty())
+        return false;
+    text = std::move(result);
+    return true;
+}
