@@ -1,0 +1,43 @@
+#pragma once
+
+// Layout and min/max build of the empty-space octree (Octree.h).
+
+#include "Octree.h"
+#include "V3Records.h"
+
+// Nodes per level of a brick `depth` slices deep: level l has one more node
+// than the Morton index of its last cell. Depth 0 or above 16 gives the full
+// counts 1, 8, 64, 512; false for a negative depth.
+bool BrickLevelCounts(int depth, int32_t counts[4]);
+
+// Sizes, counts and arrays for a volume (nodes not yet built). The record must
+// be zeroed or hold arrays of an earlier call, which are freed. False when a
+// dimension is below 1 or the arrays cannot be made.
+bool InitBrickOctree(const V3VolumeData& volume, Octree& tree);
+
+// Minimum and maximum of every cell, all flags 0. False when the brick array
+// is missing or the volume does not match the octree.
+bool BuildBrickOctree(const V3VolumeData& volume, Octree& tree, int maxThreads = 48);
+
+// Frees the arrays; the record is zeroed.
+void FreeBrickOctree(Octree& tree);
+
+// Brick coordinates of brick index b.
+inline void BrickPosition(const Octree& tree, int b, int out[3])
+{
+    out[0] = b % tree.bricksX;
+    out[1] = (b % tree.bricksPerLayer) / tree.bricksX;
+    out[2] = b / tree.bricksPerLayer;
+}
+
+// An empty content box: minimum at the dimensions, maximum at 0.
+inline void ClearBrickContent(const Octree& tree, OctreeBrick& brick)
+{
+    brick.contentMin[0] = tree.dimX;
+    brick.contentMin[1] = tree.dimY;
+    brick.contentMin[2] = tree.dimZ;
+    brick.contentMax[0] = brick.contentMax[1] = brick.contentMax[2] = 0;
+}
+
+// Cell (x, y, z) of Morton index m at level 3 (three bits per axis).
+void LeafCellOfIndex(int m, int cell[3]);

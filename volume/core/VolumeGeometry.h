@@ -1,0 +1,26 @@
+#pragma once
+
+// Building the geometry record of a volume and the ray record of an image
+// (VolumeParam.h), and the screen region covered by a box.
+
+#include "V3Records.h"
+#include "VolumeParam.h"
+
+// Slices present (every slice pointer too), dimensions positive with a slice
+// of at most INT32_MAX voxels, spacings positive and finite.
+bool IsRenderableVolume(const V3VolumeData& volume);
+
+// Fills everything except contentCorners.
+void BuildVolumeParam(const V3VolumeData& volume, VolumeParam& g);
+
+// Volume rendering: the screen region covers g.contentCorners. False for a
+// null image.
+bool BuildRenderParam(const VolumeParam& g, const KyImageRGB* image, RenderParam& rp, float step, float far);
+
+// Projections: the screen region is the whole raster. False for a null image.
+bool BuildRenderParam(const VolumeParam& g, const V3ImageVAL* image, RenderParam& rp, float step, float far);
+
+// Smallest pixel rectangle of a raster that holds the projection of 8 patient
+// points, rounded outward and limited to the raster (at least one pixel).
+void ProjectBoxToScreen(const KyImageParam& geometry, const float corners[8][3], int topLeft[2],
+                        int bottomRight[2]);

@@ -1,0 +1,74 @@
+#pragma once
+
+// The empty-space octree: the volume cut into bricks of 16^3 voxels, each a
+// four-level tree of CT minima and maxima (cells of 16, 8, 4 and 2 voxels)
+// with visibility flags. Nodes of a level are stored in Morton order, child
+// = 4 * zbit + 2 * ybit + xbit.
+
+#include <stdint.h>
+
+#include "HostDevice.h"
+
+constexpr int OctreeLevels = 4;
+constexpr int OctreeBrickEdge = 16;
+constexpr int OctreeBrickShift = 4;
+constexpr int OctreeLeafEdge = 2;
+constexpr int OctreeFullBrickNodes = 1 + 8 + 64 + 512;
+
+// Leaf flags: visible or empty. Flags of levels 0 to 2 are child masks.
+constexpr uint16_t OctreeVisible = 0xFF;
+constexpr uint16_t OctreeAllChildren = 0xFF;
+
+// An empty range: no voxel read.
+constexpr int16_t OctreeEmptyMax = -32768;
+constexpr int16_t OctreeEmptyMin = 32767;
+
+struct OctreeNode
+{
+    int16_t max;
+    int16_t min;
+    uint16_t flags;
+};
+
+struct OctreeBrick
+{
+    OctreeNode** levels;    // the first node of each of the 4 levels
+    const int32_t* counts;  // nodes per level: the full or the partial counts
+    int32_t contentMin[3];  // visible leaves, voxel indices, inclusive
+    int32_t contentMax[3];
+};
+
+struct Octree
+{
+    int32_t levels;
+    OctreeBrick* bricks;       // index (z * bricksY + y) * bricksX + x
+    OctreeNode* nodes;         // full bricks first, then the partial ones
+    OctreeNode** levelNodes;   // 4 per brick
+    int32_t* fullCounts;       // 1, 8, 64, 512
+    int32_t* partialCounts;    // bricks of the last, partial z layer
+    int32_t brickCount;
+    int32_t fullBrickCount;
+    int32_t partialBrickCount;
+    int32_t fullNodes;
+    int32_t partialNodes;
+    int32_t dimX;
+    int32_t dimY;
+    int32_t dimZ;
+    int32_t bricksPerLayer;
+    int32_t bricksX;
+    int32_t bricksY;
+    int32_t bricksZ;
+};
+
+// Morton index of cell (x, y, z) at a level with `bits` bits per axis.
+SOLIDRA_HD inline int MortonIndex(int x, int y, int z, int bits)
+{
+    int index = 0;
+    for (int bit = bits - 1; bit >= 0; --bit)
+        index = index * 8 + 4 * ((z >> bit) & 1) + 2 * ((y >> bit) & 1) + ((x >> bit) & 1);
+    return index;
+}
+
+static_assert(sizeof(OctreeNode) == 6, "nodes are 6 bytes");
+static_assert(sizeof(OctreeBrick) == 40, "OctreeBrick layout");
+static_assert(sizeof(Octree) == 96, "Octree layout");
