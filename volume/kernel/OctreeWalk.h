@@ -22,7 +22,7 @@ SOLIDRA_HD inline int CellIndex(float v, int dim)
 // Where the ray o + t * dv leaves the cell of the given edge starting at start.
 SOLIDRA_HD inline float CellExit(const int start[3], int edge, const float o[3], const float dv[3], float exit[3])
 {
-    float t = RayFarDistance;
+    float t = RayUnbounded;
     for (int axis = 0; axis < 3; ++axis) {
         float plane;
         if (dv[axis] > RayParallelLimit)
@@ -145,7 +145,7 @@ SOLIDRA_HD inline RayCursor StartRay(float tNear, const float entry[3])
     RayCursor ray;
     ray.t = tNear;
     Copy3(entry, ray.pos);
-    ray.lastEmptyExit = -RayFarDistance;
+    ray.lastEmptyExit = -RayUnbounded;
     return ray;
 }
 

@@ -8,8 +8,10 @@
 
 // Direction components within this of zero count as parallel.
 constexpr float RayParallelLimit = 0.0001f;
-// Ray parameter used when no face limits a ray.
-constexpr float RayFarDistance = 10000.0f;
+// Exit parameter when no face limits a ray. It must exceed every real ray
+// parameter: a view from far away (a fine spacing puts the camera tens of
+// thousands of voxels out) would otherwise end its rays before the volume.
+constexpr float RayUnbounded = 1e30f;
 
 SOLIDRA_HD inline bool StrictlyBetween(float v, float low, float high)
 {
@@ -51,10 +53,10 @@ SOLIDRA_HD inline bool ClipRayToBox(const float min[3], const float max[3], cons
 }
 
 // Smallest parameter at which a ray leaves a box through a far face
-// (RayFarDistance when every component is parallel).
+// (RayUnbounded when every component is parallel).
 SOLIDRA_HD inline float RayExitParameter(const float min[3], const float max[3], const float o[3], const float d[3])
 {
-    float t = RayFarDistance;
+    float t = RayUnbounded;
     for (int axis = 0; axis < 3; ++axis) {
         float axisT;
         if (d[axis] > RayParallelLimit)

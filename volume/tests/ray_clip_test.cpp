@@ -241,3 +241,19 @@ TEST(ClipRayToBoxes, TinyVolumesHaveNothingToSample)
         }
     }
 }
+
+TEST(ClipRayToBoxes, ViewsFromFarAwayStillEnterTheVolume)
+{
+    // 0.1 mm columns: a camera 3 m in front is 30000 voxels out.
+    TestVolume v(64, 64, 48);
+    v.SetSpacing(0.1f, 0.1f, 5);
+    VolumeParam g{};
+    BuildVolumeParam(v.volume, g);
+    const float p[3] = {3.2f, -3000, 120}, d[3] = {0, 1, 0};
+    float o[3];
+    PatientToVoxel(g, p, o);
+    float entry[3], exit[3], tNear, tFar;
+    ASSERT_TRUE(ClipRayToBoxes(g, p, o, d, d, g.clipMin, g.clipMax, entry, tNear, exit, tFar));
+    EXPECT_NEAR(tNear, 30000 + 1.01, 0.01);
+    EXPECT_NEAR(tFar, 30000 + 61.99, 0.01);
+}
