@@ -10,6 +10,17 @@
 
 #include "V3Records.h"
 
+// Reproducible pseudo-random numbers for tests.
+struct TestRandom
+{
+    uint32_t state;
+    double Next(double low, double high)
+    {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * ((state >> 8) / double(1 << 24));
+    }
+};
+
 struct TestVolume
 {
     std::vector<std::vector<int16_t>> voxels;

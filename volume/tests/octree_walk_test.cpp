@@ -10,16 +10,6 @@
 
 namespace {
 
-struct Random
-{
-    uint32_t state;
-    double Next(double low, double high)
-    {
-        state = state * 1664525u + 1013904223u;
-        return low + (high - low) * ((state >> 8) / double(1 << 24));
-    }
-};
-
 // A ball of bone in air: empty, full and mixed cells.
 void FillBall(Scene& s)
 {
@@ -97,7 +87,7 @@ Cell ReferenceRangeCell(Scene& s, const int voxel[3], bool maximum, int bound)
     }
 }
 
-void RandomRay(Random& random, const Octree& tree, float o[3], float dv[3], float p[3])
+void RandomRay(TestRandom& random, const Octree& tree, float o[3], float dv[3], float p[3])
 {
     const int dims[3] = {tree.dimX, tree.dimY, tree.dimZ};
     double d[3], length = 0;
@@ -120,7 +110,7 @@ TEST(OctreeWalk, NextNodeFindsTheCellABruteForceDescentFinds)
     FillBall(s);
     s.SetTissue(0, Bone);
     ASSERT_TRUE(s.Classify());
-    Random random{21};
+    TestRandom random{21};
     int counts[2][5] = {};  // [march][level]
     for (int n = 0; n < 600; ++n) {
         float o[3], dv[3], p[3];
@@ -156,7 +146,7 @@ TEST(OctreeWalk, RangeWalksStopWhereTheBoundCannotChange)
     FillBall(s);
     ASSERT_TRUE(InitBrickOctree(s.v.volume, s.tree));
     ASSERT_TRUE(BuildBrickOctree(s.v.volume, s.tree));
-    Random random{5};
+    TestRandom random{5};
     const int bounds[] = {-2000, -990, -960, 0, 700, 999, 1000, 1001, 32767};
     for (int n = 0; n < 400; ++n) {
         float o[3], dv[3], p[3];

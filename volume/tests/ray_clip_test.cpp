@@ -9,17 +9,7 @@
 
 namespace {
 
-struct Random
-{
-    uint32_t state;
-    double Next(double low, double high)
-    {
-        state = state * 1664525u + 1013904223u;
-        return low + (high - low) * ((state >> 8) / double(1 << 24));
-    }
-};
-
-void RandomUnit(Random& random, float d[3])
+void RandomUnit(TestRandom& random, float d[3])
 {
     double v[3], length;
     do {
@@ -58,7 +48,7 @@ bool SlabEntry(const float min[3], const float max[3], const float o[3], const f
 TEST(ClipRayToBox, EntersWhereTheSlabMethodSays)
 {
     const float min[3] = {-3, 2, 10}, max[3] = {7, 5.5f, 30};
-    Random random{42};
+    TestRandom random{42};
     int hits = 0;
     for (int n = 0; n < 2000; ++n) {
         float o[3], d[3];
@@ -68,7 +58,7 @@ TEST(ClipRayToBox, EntersWhereTheSlabMethodSays)
         RandomUnit(random, d);
         const bool inside = o[0] > min[0] && o[0] < max[0] && o[1] > min[1] && o[1] < max[1] && o[2] > min[2] &&
                             o[2] < max[2];
-        double entry, exit;
+        double entry = 0, exit = 0;
         const bool expected = inside || SlabEntry(min, max, o, d, entry, exit);
         if (!inside && expected && exit - entry < 1e-3)
             continue;  // grazing a corner or an edge: either answer is sound
@@ -122,7 +112,7 @@ bool MarchReference(const VolumeParam& g, const float o[3], const float dv[3], c
         bool in = true;
         for (int i = 0; i < 3; ++i)
             in = in && v[i] > g.clampMin[i] && v[i] < g.clampMax[i];
-        float p[3];
+        float p[3] = {};
         VoxelToPatient(g.origin, g.orientation, g.spacing, v, p);
         for (int i = 0; i < 3; ++i)
             in = in && p[i] > clipMin[i] && p[i] < clipMax[i];
@@ -167,7 +157,7 @@ TEST(ClipRayToBoxes, KeepsTheSegmentInsideBothBoxes)
             clipMax[i] = g.boxMax[i] - 0.1f * extent;
             centre[i] = 0.5f * (g.boxMin[i] + g.boxMax[i]);
         }
-        Random random{7};
+        TestRandom random{7};
         int segments = 0, compared = 0;
         for (int n = 0; n < 120; ++n) {
             float d[3], p[3];
@@ -221,7 +211,7 @@ TEST(ClipRayToBoxes, RaysBehindOrBesideTheBoxAreNotRendered)
 
 TEST(ClipRayToBoxes, TinyVolumesHaveNothingToSample)
 {
-    Random random{99};
+    TestRandom random{99};
     for (int dims : {1, 2, 3}) {
         for (int thinAxis = 0; thinAxis < 3; ++thinAxis) {
             int size[3] = {12, 12, 12};
