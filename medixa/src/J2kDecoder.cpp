@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -92,8 +91,6 @@ bool DecodeJ2k(const uint8_t* data, size_t size, J2kImage& image)
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(codec.get(), &parameters))
         return false;
-    if (opj_has_thread_support())
-        opj_codec_set_threads(codec.get(), int(std::max(1u, std::thread::hardware_concurrency())));
 
     MemoryStream memory{data, size, 0};
     std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
