@@ -1,4 +1,6 @@
 #include "KernovaApi.h"
 
 // Asks hybrid-graphics drivers to run the process on the NVIDIA GPU.
-extern "C" KERNOVA_API int NvOptimusEnablementCuda = 1;
+extern "C" {
+KERNOVA_API int NvOptimusEnablementCuda = 1;
+}
