@@ -38,6 +38,3 @@ inline void ClearBrickContent(const Octree& tree, OctreeBrick& brick)
     brick.contentMin[2] = tree.dimZ;
     brick.contentMax[0] = brick.contentMax[1] = brick.contentMax[2] = 0;
 }
-
-// Cell (x, y, z) of Morton index m at level 3 (three bits per axis).
-void LeafCellOfIndex(int m, int cell[3]);

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "OctreeBuild.h"
+#include "OctreeLeafCells.h"
 #include "ParallelPass.h"
 #include "VolumeParam.h"
 
 namespace {
 
 constexpr int LeafReach = OctreeLeafEdge + 1;
+constexpr int LeavesPerBrickAxis = OctreeBrickEdge / OctreeLeafEdge;
 
 // What one pass needs to classify a leaf in constant time.
 struct VisibilityTables
@@ -17,27 +19,27 @@ struct VisibilityTables
     // visibleBefore[i]: CT values below tableMin + i whose summed opacity is above the threshold.
     std::vector<int32_t> visibleBefore;
     int32_t tableMin = 0;
+    int32_t tableMax = -1;
     bool markVisible[256] = {};  // mark byte -> not cut, tissue present and visible
 
-    VisibilityTables(const VolumePalette& table)
+    explicit VisibilityTables(const VolumePalette& table)
     {
         for (int byte = 0; byte < 256; ++byte)
             markVisible[byte] = VisibleTissue(table, static_cast<uint8_t>(byte)) != nullptr;
         if (table.summedAlpha == nullptr || table.tableCount < 1)
             return;
         tableMin = table.tableMin;
+        tableMax = table.tableMin + table.tableCount - 1;
         visibleBefore.resize(static_cast<size_t>(table.tableCount) + 1);
         for (int i = 0; i < table.tableCount; ++i)
             visibleBefore[i + 1] = visibleBefore[i] + (table.summedAlpha[i] > TissueAlphaThreshold ? 1 : 0);
     }
 
+    // Some CT value in [low, high] has a visible summed opacity.
     bool RangeVisible(int low, int high) const
     {
-        if (visibleBefore.empty() || high < low)
-            return false;
-        const int last = tableMin + static_cast<int>(visibleBefore.size()) - 2;
         low = std::max(low, tableMin);
-        high = std::min(high, last);
+        high = std::min(high, tableMax);
         return low <= high && visibleBefore[high - tableMin + 1] > visibleBefore[low - tableMin];
     }
 };
@@ -67,6 +69,33 @@ bool MarkVisibleIn(const V3VolumeMark& mark, const VisibilityTables& tables, con
     return false;
 }
 
+// The leaf rows of a brick lie a row or a slice apart: asking for all of them
+// at once overlaps their cache misses.
+void PrefetchMarkRows(const V3VolumeMark& mark, const int position[3])
+{
+    const int x = position[0] * OctreeBrickEdge;
+    for (int k = 0; k < LeavesPerBrickAxis; ++k) {
+        const int z = position[2] * OctreeBrickEdge + k * OctreeLeafEdge;
+        if (z >= mark.dimZ)
+            break;
+        for (int j = 0; j < LeavesPerBrickAxis; ++j) {
+            const int y = position[1] * OctreeBrickEdge + j * OctreeLeafEdge;
+            if (y >= mark.dimY)
+                break;
+            __builtin_prefetch(mark.planes[z] + static_cast<size_t>(y) * mark.dimX + x);
+        }
+    }
+}
+
+void ClearLeafRow(OctreeNode* leaves, int leafCount, int k, int j)
+{
+    for (int i = 0; i < LeavesPerBrickAxis; ++i) {
+        const int m = LeafCells.index[k][j][i];
+        if (m < leafCount)
+            leaves[m].flags = 0;
+    }
+}
+
 void ClearBrickFlags(OctreeBrick& brick)
 {
     for (int level = 0; level < OctreeLevels; ++level)
@@ -78,33 +107,58 @@ void ClearBrickFlags(OctreeBrick& brick)
 void ClassifyBrick(const V3VolumeMark* mark, const VisibilityTables& tables, Octree& tree, int b)
 {
     OctreeBrick& brick = tree.bricks[b];
+    // An empty content box means every flag of the brick is 0 already.
+    const bool wasEmpty = brick.contentMin[0] > brick.contentMax[0];
     ClearBrickContent(tree, brick);
     const OctreeNode& root = brick.levels[0][0];
     if (mark == nullptr || !tables.RangeVisible(root.min, root.max)) {
-        ClearBrickFlags(brick);
+        if (!wasEmpty)
+            ClearBrickFlags(brick);
         return;
     }
     int position[3];
     BrickPosition(tree, b, position);
     const int dims[3] = {tree.dimX, tree.dimY, tree.dimZ};
+    PrefetchMarkRows(*mark, position);
     OctreeNode* leaves = brick.levels[OctreeLevels - 1];
-    for (int m = 0; m < brick.counts[OctreeLevels - 1]; ++m) {
-        OctreeNode& leaf = leaves[m];
-        int cell[3];
-        LeafCellOfIndex(m, cell);
-        int start[3];
-        for (int i = 0; i < 3; ++i)
-            start[i] = position[i] * OctreeBrickEdge + cell[i] * OctreeLeafEdge;
-        const bool visible = tables.RangeVisible(leaf.min, leaf.max) && MarkVisibleIn(*mark, tables, start);
-        leaf.flags = visible ? OctreeVisible : 0;
-        if (!visible)
-            continue;
-        // Samples of a leaf reach its start + 2 (the next voxel's value).
-        for (int i = 0; i < 3; ++i) {
-            brick.contentMin[i] = std::min(brick.contentMin[i], start[i]);
-            brick.contentMax[i] = std::max(brick.contentMax[i], std::min(start[i] + OctreeLeafEdge, dims[i] - 1));
+    const int leafCount = brick.counts[OctreeLevels - 1];
+    // Leaves in volume order, a row of 8 at a time, so that the mark is read
+    // row after row; most leaves are settled by the mark byte at their start.
+    for (int k = 0; k < LeavesPerBrickAxis; ++k)
+        for (int j = 0; j < LeavesPerBrickAxis; ++j) {
+            const int start[3] = {position[0] * OctreeBrickEdge, position[1] * OctreeBrickEdge + j * OctreeLeafEdge,
+                                  position[2] * OctreeBrickEdge + k * OctreeLeafEdge};
+            if (start[1] >= dims[1] || start[2] >= dims[2]) {
+                ClearLeafRow(leaves, leafCount, k, j);  // outside the volume: empty
+                continue;
+            }
+            const uint8_t* markRow = mark->planes[start[2]] + static_cast<size_t>(start[1]) * dims[0];
+            int first = LeavesPerBrickAxis, last = -1;
+            for (int i = 0; i < LeavesPerBrickAxis; ++i) {
+                const int m = LeafCells.index[k][j][i];
+                if (m >= leafCount)
+                    continue;
+                OctreeNode& leaf = leaves[m];
+                leaf.flags = 0;
+                if (!tables.RangeVisible(leaf.min, leaf.max))
+                    continue;
+                const int leafStart[3] = {start[0] + i * OctreeLeafEdge, start[1], start[2]};
+                if (!tables.markVisible[markRow[leafStart[0]]] && !MarkVisibleIn(*mark, tables, leafStart))
+                    continue;
+                leaf.flags = OctreeVisible;
+                first = std::min(first, i);
+                last = i;
+            }
+            if (last < 0)
+                continue;
+            // Samples of a leaf reach its start + 2 (the next voxel's value).
+            const int low[3] = {start[0] + first * OctreeLeafEdge, start[1], start[2]};
+            const int high[3] = {start[0] + last * OctreeLeafEdge, start[1], start[2]};
+            for (int a = 0; a < 3; ++a) {
+                brick.contentMin[a] = std::min(brick.contentMin[a], low[a]);
+                brick.contentMax[a] = std::max(brick.contentMax[a], std::min(high[a] + OctreeLeafEdge, dims[a] - 1));
+            }
         }
-    }
     for (int level = OctreeLevels - 2; level >= 0; --level) {
         const OctreeNode* children = brick.levels[level + 1];
         const int childCount = brick.counts[level + 1];

@@ -50,6 +50,17 @@ struct Scene
         return count;
     }
 
+    // Nodes of any level with non-zero flags.
+    int FlaggedNodes() const
+    {
+        int count = 0;
+        for (int b = 0; b < tree.brickCount; ++b)
+            for (int level = 0; level < 4; ++level)
+                for (int m = 0; m < tree.bricks[b].counts[level]; ++m)
+                    count += tree.bricks[b].levels[level][m].flags != 0;
+        return count;
+    }
+
     void BrickOrigin(int b, int origin[3]) const
     {
         origin[0] = b % tree.bricksX * 16;

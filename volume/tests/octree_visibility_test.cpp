@@ -144,11 +144,13 @@ TEST(OctreeVisibility, PaletteDecidesWhatCanBeSeen)
     ASSERT_TRUE(UpdateBrickVisibility(s.v.mark, s.table, s.tree));
     EXPECT_EQ(s.VisibleLeaves(), 12 * 10 * 9);  // every leaf of 24 x 20 x 18
 
-    // A hidden tissue 0 leaves no summed table and nothing visible.
+    // A hidden tissue 0 leaves no summed table and nothing visible, at any level.
     s.table.entries[0]->visible = false;
     BuildSummedAlpha(s.table);
     ASSERT_TRUE(UpdateBrickVisibility(s.v.mark, s.table, s.tree));
-    EXPECT_EQ(s.VisibleLeaves(), 0);
+    EXPECT_EQ(s.FlaggedNodes(), 0);
+    for (int b = 0; b < s.tree.brickCount; ++b)
+        EXPECT_GT(s.tree.bricks[b].contentMin[0], s.tree.bricks[b].contentMax[0]);
 }
 
 TEST(OctreeVisibility, AMarkOfOtherDimensionsLeavesNothingVisible)
@@ -161,7 +163,7 @@ TEST(OctreeVisibility, AMarkOfOtherDimensionsLeavesNothingVisible)
     V3VolumeMark wrong = s.v.mark;
     wrong.dimZ = 19;
     EXPECT_FALSE(UpdateBrickVisibility(wrong, s.table, s.tree));
-    EXPECT_EQ(s.VisibleLeaves(), 0);
+    EXPECT_EQ(s.FlaggedNodes(), 0);
     wrong = s.v.mark;
     wrong.planes = nullptr;
     EXPECT_FALSE(UpdateBrickVisibility(wrong, s.table, s.tree));
