@@ -16,29 +16,8 @@ struct FoldedRows
     int16_t max[BrickReach][LeavesPerAxis][BrickReach];
 };
 
-// out = elementwise extremes of `count` (0 to 3) rows of `width` values.
-void FoldRows(const int16_t* const* rows, int count, int width, int16_t* outMin, int16_t* outMax)
-{
-    if (count == LeafReach) {
-        const int16_t *a = rows[0], *b = rows[1], *c = rows[2];
-        for (int x = 0; x < width; ++x) {
-            outMin[x] = std::min(std::min(a[x], b[x]), c[x]);
-            outMax[x] = std::max(std::max(a[x], b[x]), c[x]);
-        }
-        return;
-    }
-    for (int x = 0; x < width; ++x) {
-        outMin[x] = OctreeEmptyMin;
-        outMax[x] = OctreeEmptyMax;
-    }
-    for (int r = 0; r < count; ++r)
-        for (int x = 0; x < width; ++x) {
-            outMin[x] = std::min(outMin[x], rows[r][x]);
-            outMax[x] = std::max(outMax[x], rows[r][x]);
-        }
-}
-
-// Like FoldRows, for rows already folded once (separate minimum and maximum rows).
+// out = elementwise extremes of `count` (0 to 3) rows of `width` values,
+// given as their minimum rows and maximum rows.
 void FoldFolded(const int16_t* const* mins, const int16_t* const* maxs, int count, int width, int16_t* outMin,
                 int16_t* outMax)
 {
@@ -51,6 +30,20 @@ void FoldFolded(const int16_t* const* mins, const int16_t* const* maxs, int coun
             outMin[x] = std::min(outMin[x], mins[r][x]);
             outMax[x] = std::max(outMax[x], maxs[r][x]);
         }
+}
+
+// The same for rows of voxels, with a fast path for the common full reach.
+void FoldRows(const int16_t* const* rows, int count, int width, int16_t* outMin, int16_t* outMax)
+{
+    if (count != LeafReach) {
+        FoldFolded(rows, rows, count, width, outMin, outMax);
+        return;
+    }
+    const int16_t *a = rows[0], *b = rows[1], *c = rows[2];
+    for (int x = 0; x < width; ++x) {
+        outMin[x] = std::min(std::min(a[x], b[x]), c[x]);
+        outMax[x] = std::max(std::max(a[x], b[x]), c[x]);
+    }
 }
 
 // Rows of a leaf layer or leaf row: how many of the 3 exist within `extent`.
