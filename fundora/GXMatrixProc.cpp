@@ -1,5 +1,7 @@
 #include "GXMatrixProc.h"
 
+#include "GXAdjugate.h"
+
 #include <cmath>
 
 namespace {
@@ -86,15 +88,8 @@ bool GXMatrixProc::Invert(const GXMatrix2R2C& matrix, GXMatrix2R2C& inverse)
 bool GXMatrixProc::Invert(const GXMatrix3R3C& matrix, GXMatrix3R3C& inverse)
 {
     const auto& m = matrix.m;
-    // Cofactors of the transposed matrix (the adjugate), in double precision.
     double adjugate[3][3];
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            const int r0 = (c + 1) % 3, r1 = (c + 2) % 3;
-            const int c0 = (r + 1) % 3, c1 = (r + 2) % 3;
-            adjugate[r][c] = double(m[r0][c0]) * m[r1][c1] - double(m[r0][c1]) * m[r1][c0];
-        }
-    }
+    GXAdjugate3(m, adjugate);
     const double determinant = m[0][0] * adjugate[0][0] + m[0][1] * adjugate[1][0] + m[0][2] * adjugate[2][0];
     if (!Invertible(determinant, RowLengthProduct(m)))
         return false;
