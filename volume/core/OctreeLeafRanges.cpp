@@ -12,8 +12,8 @@ constexpr int BrickReach = OctreeBrickEdge + 1;
 // Folded rows of one brick: [slice or leaf layer][leaf row][voxel column].
 struct FoldedRows
 {
-    int16_t min[BrickReach][LeavesPerAxis][BrickReach];
-    int16_t max[BrickReach][LeavesPerAxis][BrickReach];
+    int16_t min[BrickReach][OctreeLeavesPerAxis][BrickReach];
+    int16_t max[BrickReach][OctreeLeavesPerAxis][BrickReach];
 };
 
 // out = elementwise extremes of `count` (0 to 3) rows of `width` values,
@@ -63,7 +63,7 @@ void BuildLeafRanges(const V3VolumeData& volume, const int origin[3], LeafRanges
 
     for (int z = 0; z < depth; ++z) {
         const int16_t* slice = volume.slices[origin[2] + z] + origin[0];
-        for (int j = 0; j < LeavesPerAxis; ++j) {
+        for (int j = 0; j < OctreeLeavesPerAxis; ++j) {
             const int16_t* rows[LeafReach];
             const int count = ReachCount(j, height);
             for (int r = 0; r < count; ++r)
@@ -71,9 +71,9 @@ void BuildLeafRanges(const V3VolumeData& volume, const int origin[3], LeafRanges
             FoldRows(rows, count, width, alongY.min[z][j], alongY.max[z][j]);
         }
     }
-    for (int k = 0; k < LeavesPerAxis; ++k) {
+    for (int k = 0; k < OctreeLeavesPerAxis; ++k) {
         const int count = ReachCount(k, depth);
-        for (int j = 0; j < LeavesPerAxis; ++j) {
+        for (int j = 0; j < OctreeLeavesPerAxis; ++j) {
             const int16_t *mins[LeafReach], *maxs[LeafReach];
             for (int r = 0; r < count; ++r) {
                 mins[r] = alongY.min[k * OctreeLeafEdge + r][j];
@@ -82,9 +82,9 @@ void BuildLeafRanges(const V3VolumeData& volume, const int origin[3], LeafRanges
             FoldFolded(mins, maxs, count, width, alongZ.min[k][j], alongZ.max[k][j]);
         }
     }
-    for (int k = 0; k < LeavesPerAxis; ++k)
-        for (int j = 0; j < LeavesPerAxis; ++j)
-            for (int i = 0; i < LeavesPerAxis; ++i) {
+    for (int k = 0; k < OctreeLeavesPerAxis; ++k)
+        for (int j = 0; j < OctreeLeavesPerAxis; ++j)
+            for (int i = 0; i < OctreeLeavesPerAxis; ++i) {
                 int16_t lo = OctreeEmptyMin, hi = OctreeEmptyMax;
                 const int end = std::min(i * OctreeLeafEdge + LeafReach, width);
                 for (int x = i * OctreeLeafEdge; x < end; ++x) {

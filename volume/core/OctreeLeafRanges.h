@@ -9,14 +9,12 @@
 #include "Octree.h"
 #include "V3Records.h"
 
-constexpr int LeavesPerAxis = OctreeBrickEdge / OctreeLeafEdge;  // 8
-
 // Leaf ranges in dense order [z][y][x]; a leaf reads voxels [start, start + 3)
 // on each axis within the volume, and an empty reach gives the empty range.
 struct LeafRanges
 {
-    int16_t min[LeavesPerAxis][LeavesPerAxis][LeavesPerAxis];
-    int16_t max[LeavesPerAxis][LeavesPerAxis][LeavesPerAxis];
+    int16_t min[OctreeLeavesPerAxis][OctreeLeavesPerAxis][OctreeLeavesPerAxis];
+    int16_t max[OctreeLeavesPerAxis][OctreeLeavesPerAxis][OctreeLeavesPerAxis];
 };
 
 void BuildLeafRanges(const V3VolumeData& volume, const int origin[3], LeafRanges& out);

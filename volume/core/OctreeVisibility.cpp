@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int LeafReach = OctreeLeafEdge + 1;
-constexpr int LeavesPerBrickAxis = OctreeBrickEdge / OctreeLeafEdge;
 
 // What one pass needs to classify a leaf in constant time.
 struct VisibilityTables
@@ -74,11 +73,11 @@ bool MarkVisibleIn(const V3VolumeMark& mark, const VisibilityTables& tables, con
 void PrefetchMarkRows(const V3VolumeMark& mark, const int position[3])
 {
     const int x = position[0] * OctreeBrickEdge;
-    for (int k = 0; k < LeavesPerBrickAxis; ++k) {
+    for (int k = 0; k < OctreeLeavesPerAxis; ++k) {
         const int z = position[2] * OctreeBrickEdge + k * OctreeLeafEdge;
         if (z >= mark.dimZ)
             break;
-        for (int j = 0; j < LeavesPerBrickAxis; ++j) {
+        for (int j = 0; j < OctreeLeavesPerAxis; ++j) {
             const int y = position[1] * OctreeBrickEdge + j * OctreeLeafEdge;
             if (y >= mark.dimY)
                 break;
@@ -89,7 +88,7 @@ void PrefetchMarkRows(const V3VolumeMark& mark, const int position[3])
 
 void ClearLeafRow(OctreeNode* leaves, int leafCount, int k, int j)
 {
-    for (int i = 0; i < LeavesPerBrickAxis; ++i) {
+    for (int i = 0; i < OctreeLeavesPerAxis; ++i) {
         const int m = LeafCells.index[k][j][i];
         if (m < leafCount)
             leaves[m].flags = 0;
@@ -124,8 +123,8 @@ void ClassifyBrick(const V3VolumeMark* mark, const VisibilityTables& tables, Oct
     const int leafCount = brick.counts[OctreeLevels - 1];
     // Leaves in volume order, a row of 8 at a time, so that the mark is read
     // row after row; most leaves are settled by the mark byte at their start.
-    for (int k = 0; k < LeavesPerBrickAxis; ++k)
-        for (int j = 0; j < LeavesPerBrickAxis; ++j) {
+    for (int k = 0; k < OctreeLeavesPerAxis; ++k)
+        for (int j = 0; j < OctreeLeavesPerAxis; ++j) {
             const int start[3] = {position[0] * OctreeBrickEdge, position[1] * OctreeBrickEdge + j * OctreeLeafEdge,
                                   position[2] * OctreeBrickEdge + k * OctreeLeafEdge};
             if (start[1] >= dims[1] || start[2] >= dims[2]) {
@@ -133,8 +132,8 @@ void ClassifyBrick(const V3VolumeMark* mark, const VisibilityTables& tables, Oct
                 continue;
             }
             const uint8_t* markRow = mark->planes[start[2]] + static_cast<size_t>(start[1]) * dims[0];
-            int first = LeavesPerBrickAxis, last = -1;
-            for (int i = 0; i < LeavesPerBrickAxis; ++i) {
+            int first = OctreeLeavesPerAxis, last = -1;
+            for (int i = 0; i < OctreeLeavesPerAxis; ++i) {
                 const int m = LeafCells.index[k][j][i];
                 if (m >= leafCount)
                     continue;

@@ -13,6 +13,7 @@ constexpr int OctreeLevels = 4;
 constexpr int OctreeBrickEdge = 16;
 constexpr int OctreeBrickShift = 4;
 constexpr int OctreeLeafEdge = 2;
+constexpr int OctreeLeavesPerAxis = OctreeBrickEdge / OctreeLeafEdge;  // 8 leaves along each brick axis
 constexpr int OctreeFullBrickNodes = 1 + 8 + 64 + 512;
 
 // Leaf flags: visible or empty. Flags of levels 0 to 2 are child masks.
