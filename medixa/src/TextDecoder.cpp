@@ -243,15 +243,12 @@ std::wstring TextDecoder::DecodeIso2022(const std::string& bytes, bool personNam
 
         if (byte < 0x80) {
             if (state.g0 == CodeSet::Jis0208 || state.g0 == CodeSet::Jis0212) {
-                // Two 7-bit bytes of JIS X 0208 or 0212, decoded as EUC-JP.
+                // Two 7-bit bytes of JIS X 0208 or 0212, decoded by code page 20932 (EUC-JP), which
+                // takes JIS X 0212 with the high bit set on the first byte only.
                 if (i + 1 < size && byte >= 0x21 && byte <= 0x7E && data[i + 1] >= 0x21 && data[i + 1] <= 0x7E) {
-                    char euc[3];
-                    size_t length = 0;
-                    if (state.g0 == CodeSet::Jis0212)
-                        euc[length++] = char(0x8F);
-                    euc[length++] = char(byte | 0x80);
-                    euc[length++] = char(data[i + 1] | 0x80);
-                    builder.Add(CodePageEucJp, euc, length);
+                    const bool supplementary = state.g0 == CodeSet::Jis0212;
+                    const char euc[2] = {char(byte | 0x80), char(supplementary ? data[i + 1] : data[i + 1] | 0x80)};
+                    builder.Add(CodePageEucJp, euc, 2);
                     i += 2;
                 } else {
                     builder.AddBad();
