@@ -2,6 +2,10 @@
 
 #include "DcmImageInputData.h"
 
+#include <GXData2D.h>
+#include <GXPoint.h>
+#include <GXString.h>
+
 #include <string>
 #include <vector>
 
@@ -64,9 +68,12 @@ public:
     // RGB bytes. False, with an empty record, for missing or inconsistent pixel data.
     static bool GetImageInputData(GXDcmDataset* dataset, DcmImageInputData* data, unsigned long frame);
 
-    // Stored values of a grey record as 16-bit values (clamped to the 16-bit range) into
-    // the caller's buffer of at least rows x columns values.
+    // Stored values of a grey record as 16-bit values (clamped to the 16-bit range): into
+    // new owned rows x columns values, or into the caller's buffer of at least that count.
+    static bool GetImagePixelData(const DcmImageInputData* data, GXData2D<short>& pixels);
     static bool GetImagePixelData(const DcmImageInputData* data, short* buffer, unsigned int count);
+    // The pixels of an RGB or ARGB record as 0x00RRGGBB values.
+    static bool GetImagePixelData(const DcmImageInputData* data, GXData2D<unsigned long>& pixels);
 
     // One palette index 0..255 per pixel of a grey record: rescale, then the linear VOI
     // window (DICOM's, centre and width in rescaled units); width 0 or less maps the
@@ -96,9 +103,12 @@ public:
     // the plane), by DICOM PS3.3 C.7.6.2.1.1; false for a plane without valid orientation
     // or spacing.
     static bool ImageToPatientCoords(const GXDcmImageProject& plane, const double image[2], double patient[3]);
+    static bool ImageToPatientCoords(const GXDcmImageProject& plane, const GXPointF& image, GXPoint3F& patient);
     static bool PatientToImageCoords(const GXDcmImageProject& plane, const double patient[3], double image[2]);
+    static bool PatientToImageCoords(const GXDcmImageProject& plane, const GXPoint3F& patient, GXPointF& image);
     // The unit normal, row direction x column direction.
     static bool ImageNormalVector(const GXDcmImageProject& plane, double normal[3]);
+    static bool ImageNormalVector(const GXDcmImageProject& plane, GXPoint3F& normal);
 
     // The content of a structured report as UTF-8 text: one line per content item, its
     // concept name and value, indented by depth. False when the dataset is no report.
@@ -118,5 +128,5 @@ public:
     static HBITMAP CreateBitmap(const char* path, int width, int height);
 
     // A new globally unique UID.
-    static std::string GenerateUID(GXUIDType type);
+    static GXString GenerateUID(GXUIDType type);
 };

@@ -1,10 +1,13 @@
 #include "DatasetText.h"
 
-#include "CodePages.h"
 #include "TextDecoder.h"
+
+#include <GXTextCodec.h>
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcsequen.h>
+
+#include <windows.h>
 
 namespace {
 
@@ -65,7 +68,7 @@ void ConvertKnown(DcmItem& item, const std::string& inherited, bool root)
         if (element->getOFStringArray(raw, OFFalse).bad())
             continue;
         const std::wstring text = decoder.Decode(std::string(raw.c_str(), raw.length()), element->ident() == EVR_PN);
-        const std::string utf8 = WideToCodePage(text, CodePageUtf8);
+        const std::string utf8 = GXTextCodec::FromWide(text.data(), text.size(), CP_UTF8);
         element->putString(utf8.c_str(), Uint32(utf8.size()));
     }
     if (root || item.tagExists(DCM_SpecificCharacterSet, OFFalse))

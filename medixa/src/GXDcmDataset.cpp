@@ -3,6 +3,8 @@
 #include "DatasetAccess.h"
 #include "DatasetText.h"
 
+#include <GXString.h>
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcvrpobw.h>
@@ -194,6 +196,15 @@ bool GXDcmDataset::GetString(unsigned long tag, std::wstring& value, unsigned lo
 {
     DcmElement* element = FindElement(*m_impl->item, tag);
     return element && DecodeTextValue(*element, index, CharacterSetOf(*this), value);
+}
+
+bool GXDcmDataset::GetString(unsigned long tag, GXString& value, unsigned long index) const
+{
+    std::wstring text;
+    if (!GetString(tag, text, index))
+        return false;
+    value = text.c_str();
+    return true;
 }
 
 bool GXDcmDataset::GetInt32(unsigned long tag, int& value, unsigned long index) const

@@ -58,6 +58,35 @@ bool GXDcmUtil::PatientToImageCoords(const GXDcmImageProject& plane, const doubl
     return true;
 }
 
+bool GXDcmUtil::ImageToPatientCoords(const GXDcmImageProject& plane, const GXPointF& image, GXPoint3F& patient)
+{
+    const double in[2] = {image.x, image.y};
+    double out[3];
+    if (!ImageToPatientCoords(plane, in, out))
+        return false;
+    patient = GXPoint3F{float(out[0]), float(out[1]), float(out[2])};
+    return true;
+}
+
+bool GXDcmUtil::PatientToImageCoords(const GXDcmImageProject& plane, const GXPoint3F& patient, GXPointF& image)
+{
+    const double in[3] = {patient.x, patient.y, patient.z};
+    double out[2];
+    if (!PatientToImageCoords(plane, in, out))
+        return false;
+    image = GXPointF{float(out[0]), float(out[1])};
+    return true;
+}
+
+bool GXDcmUtil::ImageNormalVector(const GXDcmImageProject& plane, GXPoint3F& normal)
+{
+    double out[3];
+    if (!ImageNormalVector(plane, out))
+        return false;
+    normal = GXPoint3F{float(out[0]), float(out[1]), float(out[2])};
+    return true;
+}
+
 bool GXDcmUtil::ImageNormalVector(const GXDcmImageProject& plane, double normal[3])
 {
     if (!normal || !HasPlane(plane))

@@ -1,7 +1,8 @@
 #include "GXDcmUtil.h"
 
-#include "CodePages.h"
 #include "GdiplusSession.h"
+
+#include <GXTextCodec.h>
 
 #include <gdiplus.h>
 
@@ -55,7 +56,7 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
     std::string utf8;
     if (!data || index < 0 || !GetSRContentUTF8(dataset, utf8) || !StartGdiplus())
         return false;
-    const std::wstring text = CodePageToWide(utf8.data(), utf8.size(), CodePageUtf8);
+    const std::wstring text = GXTextCodec::ToWide(utf8.data(), utf8.size(), CP_UTF8);
     Gdiplus::FontFamily family(fontName);
     Gdiplus::Font font(&family, fontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     std::wstring page;

@@ -1,6 +1,6 @@
 #include "TextDecoder.h"
 
-#include "CodePages.h"
+#include <GXTextCodec.h>
 
 #include <cstring>
 
@@ -47,7 +47,7 @@ const Term terms[] = {
     {nullptr, "ISO 2022 IR 159", CodePageEucJp, CodeSet::Jis0212, CodeSet::None},
     {nullptr, "ISO 2022 IR 149", CodePageEucKr, CodeSet::None, CodeSet::Ksx1001},
     {nullptr, "ISO 2022 IR 58", CodePageGb2312, CodeSet::None, CodeSet::Gb2312},
-    {"ISO_IR 192", nullptr, CodePageUtf8, CodeSet::None, CodeSet::None},
+    {"ISO_IR 192", nullptr, CP_UTF8, CodeSet::None, CodeSet::None},
     {"GB18030", nullptr, CodePageGb18030, CodeSet::None, CodeSet::None},   // see Gb18030CodePage
     {"GBK", nullptr, CodePageGb2312, CodeSet::None, CodeSet::None},
 };
@@ -138,7 +138,7 @@ public:
 private:
     void Flush()
     {
-        m_text += CodePageToWide(m_pending.data(), m_pending.size(), m_codePage);
+        m_text += GXTextCodec::ToWide(m_pending.data(), m_pending.size(), m_codePage);
         m_pending.clear();
     }
 
@@ -203,7 +203,7 @@ bool TextDecoder::SetCharacterSet(const std::string& specificCharacterSet)
 std::wstring TextDecoder::Decode(const std::string& bytes, bool personName) const
 {
     if (!m_iso2022)
-        return CodePageToWide(bytes.data(), bytes.size(), m_codePage);
+        return GXTextCodec::ToWide(bytes.data(), bytes.size(), m_codePage);
     return DecodeIso2022(bytes, personName);
 }
 

@@ -3,10 +3,10 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
-std::string GXDcmUtil::GenerateUID(GXUIDType type)
+GXString GXDcmUtil::GenerateUID(GXUIDType type)
 {
     const char* root = type == GXUIDStudy ? SITE_STUDY_UID_ROOT : type == GXUIDSeries ? SITE_SERIES_UID_ROOT
                                                                                          : SITE_INSTANCE_UID_ROOT;
     char uid[100];
-    return dcmGenerateUniqueIdentifier(uid, root);
+    return GXString(dcmGenerateUniqueIdentifier(uid, root));
 }

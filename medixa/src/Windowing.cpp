@@ -163,6 +163,26 @@ bool GXDcmUtil::GetImagePixelData(const DcmImageInputData* data, short* buffer, 
     });
 }
 
+bool GXDcmUtil::GetImagePixelData(const DcmImageInputData* data, GXData2D<short>& pixels)
+{
+    if (!data || !DcmIsGreyKind(data->kind) || !IsComplete(*data) || !pixels.Create(data->rows, data->columns))
+        return false;
+    return GetImagePixelData(data, pixels.data, unsigned(pixels.count));
+}
+
+bool GXDcmUtil::GetImagePixelData(const DcmImageInputData* data, GXData2D<unsigned long>& pixels)
+{
+    if (!data || !DcmIsColourKind(data->kind) || !IsComplete(*data) || !pixels.Create(data->rows, data->columns))
+        return false;
+    const size_t bytes = PixelBytes(data->kind);
+    const size_t red = bytes == 3 ? 0 : 1;   // after the alpha byte of ARGB
+    for (size_t i = 0; i < pixels.count; ++i) {
+        const unsigned char* p = data->buffer + i * bytes + red;
+        pixels.data[i] = (unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2];
+    }
+    return true;
+}
+
 bool GXDcmUtil::GetMinMaxPixelValues(const DcmImageInputData* data, double& minimum, double& maximum)
 {
     int64_t low, high;

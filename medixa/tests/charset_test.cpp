@@ -1,4 +1,6 @@
 #include "GXDcmFile.h"
+
+#include <GXString.h>
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,19 @@ TEST(Charset, SequenceItemsUseTheirOwnOrTheInheritedCharacterSet)
         EXPECT_TRUE(item->GetString(PatientName, utf8)) << name;
         EXPECT_EQ(Utf8(japaneseName), utf8) << name;
     }
+}
+
+TEST(Charset, AnsiTextOfTheSystemCodePage)
+{
+    // Under code page 1252 the French name keeps its letters; Cyrillic ones have no place there.
+    GXDcmFile french, russian;
+    ASSERT_TRUE(french.LoadFile(CharsetFile("chrFren.dcm").c_str(), false));
+    ASSERT_TRUE(russian.LoadFile(CharsetFile("chrRuss.dcm").c_str(), false));
+    GXString text;
+    EXPECT_TRUE(french.GetDataset()->GetString(PatientName, text));
+    EXPECT_EQ(std::wstring(L"Buc^J\u00e9r\u00f4me"), text.c_wstr());
+    EXPECT_TRUE(russian.GetDataset()->GetString(PatientName, text));
+    EXPECT_STREQ("???ce??yp?", text.c_str());
 }
 
 TEST(Charset, UnknownCharacterSetChangesNothing)

@@ -93,6 +93,25 @@ TEST(Geometry, ObliquePlanesRoundTrip)
     }
 }
 
+TEST(Geometry, PointForms)
+{
+    const GXDcmImageProject plane = Oblique(0.7, 0.4, 0.5, 0.75);
+    const GXPointF image{100.5f, 20.25f};
+    GXPoint3F patient, normal;
+    GXPointF back;
+    ASSERT_TRUE(GXDcmUtil::ImageToPatientCoords(plane, image, patient));
+    ASSERT_TRUE(GXDcmUtil::PatientToImageCoords(plane, patient, back));
+    EXPECT_NEAR(image.x, back.x, 1e-3);
+    EXPECT_NEAR(image.y, back.y, 1e-3);
+    const double in[2] = {100.5, 20.25};
+    double out[3];
+    ASSERT_TRUE(GXDcmUtil::ImageToPatientCoords(plane, in, out));
+    EXPECT_FLOAT_EQ(float(out[0]), patient.x);
+    EXPECT_FLOAT_EQ(float(out[2]), patient.z);
+    ASSERT_TRUE(GXDcmUtil::ImageNormalVector(plane, normal));
+    EXPECT_NEAR(1.0, std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z), 1e-6);
+}
+
 TEST(Geometry, PlanesWithoutGeometryFail)
 {
     const GXDcmImageProject none = Plane({0, 0, 0, 0, 0, 0}, {0, 0, 0}, 1, 1);

@@ -80,7 +80,7 @@ TEST(Uids, AreUniqueAndWellFormed)
     std::set<std::string> seen;
     for (int i = 0; i < 300; ++i) {
         for (GXUIDType type : {GXUIDStudy, GXUIDSeries, GXUIDInstance}) {
-            const std::string uid = GXDcmUtil::GenerateUID(type);
+            const std::string uid = GXDcmUtil::GenerateUID(type).c_str();
             EXPECT_TRUE(seen.insert(uid).second) << uid;
             EXPECT_LE(uid.size(), 64u);
             EXPECT_EQ(std::string::npos, uid.find_first_not_of("0123456789.")) << uid;

@@ -127,6 +127,30 @@ TEST(PixelRecords, SixteenBitValuesClampedToTheirRange)
     data.Release();
 }
 
+TEST(PixelRecords, SixteenBitAndRgbBuffers)
+{
+    DcmImageInputData grey = MakeRecord<uint16_t>(DcmImageUnsigned16, 2, 2, {0, 100, 40000, 65535});
+    DcmImageInputData rgb = MakeRecord<uint8_t>(DcmImageRGB, 1, 2, {1, 2, 3, 250, 251, 252});
+    DcmImageInputData argb = MakeRecord<uint8_t>(DcmImageARGB, 1, 1, {9, 1, 2, 3});
+    GXData2D<short> values;
+    GXData2D<unsigned long> colours;
+    ASSERT_TRUE(GXDcmUtil::GetImagePixelData(&grey, values));
+    EXPECT_EQ(2, values.rows);
+    EXPECT_EQ(2, values.columns);
+    EXPECT_EQ((std::vector<short>{0, 100, 32767, 32767}), std::vector<short>(values.data, values.data + 4));
+    EXPECT_FALSE(GXDcmUtil::GetImagePixelData(&grey, colours));
+    EXPECT_FALSE(GXDcmUtil::GetImagePixelData(&rgb, values));
+    ASSERT_TRUE(GXDcmUtil::GetImagePixelData(&rgb, colours));
+    EXPECT_EQ(0x010203ul, colours.data[0]);
+    EXPECT_EQ(0xFAFBFCul, colours.data[1]);
+    ASSERT_TRUE(GXDcmUtil::GetImagePixelData(&argb, colours));
+    EXPECT_EQ(1u, colours.count);
+    EXPECT_EQ(0x010203ul, colours.data[0]);
+    grey.Release();
+    rgb.Release();
+    argb.Release();
+}
+
 TEST(PixelRecords, PixelValuesAreRescaledAndBoundsChecked)
 {
     DcmImageInputData data = MakeRecord<uint16_t>(DcmImageUnsigned16, 2, 2, {0, 100, 40000, 65535}, -1024, 0.5);
