@@ -1,0 +1,15 @@
+#pragma once
+// The DirectUI toolkit: windows whose contents are built from XML skins.
+#include "dui/Builder.h"
+#include "dui/Button.h"
+#include "dui/Container.h"
+#include "dui/Control.h"
+#include "dui/Label.h"
+#include "dui/Layouts.h"
+#include "dui/Notify.h"
+#include "dui/Option.h"
+#include "dui/PaintManager.h"
+#include "dui/Progress.h"
+#include "dui/ScrollBar.h"
+#include "dui/Style.h"
+#include "dui/WindowBase.h"
