@@ -182,6 +182,11 @@ bool PaintManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             return false;
         result = 0;
         return true;
+    case WM_NCDESTROY:
+        // The handle may be reused by another window from now on.
+        hot_ = pressed_ = nullptr;
+        hwnd_ = nullptr;
+        return false;
     default:
         return false;
     }
@@ -251,6 +256,9 @@ void PaintManager::OnMouseLeave()
 void PaintManager::OnButtonDown(POINT pt)
 {
     lastMouse_ = pt;
+    // A click gives the window the keyboard focus, and with it the wheel.
+    if (GetFocus() != hwnd_)
+        SetFocus(hwnd_);
     Control* control = FindControl(pt);
     SetHot(control, pt);
     if (!control || !control->IsEnabled())

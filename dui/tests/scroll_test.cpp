@@ -76,12 +76,13 @@ TEST_F(ScrollTest, DraggingTheThumbAndClickingTheTrack)
     EXPECT_EQ(list->GetScrollPos(), 400);
 }
 
-TEST_F(ScrollTest, ClicksReachScrolledEntries)
+TEST_F(ScrollTest, ClicksReachScrolledEntriesAndTakeTheFocus)
 {
     Wheel(hwnd, 50, 50, -5 * WHEEL_DELTA); // 300 pixels down
     Click(hwnd, 50, 150);
     ASSERT_FALSE(window->notes.empty());
     EXPECT_EQ(window->notes.back().sender, L"e4");
+    EXPECT_EQ(GetFocus(), hwnd) << "the wheel goes to the focus window";
 }
 
 TEST_F(ScrollTest, HidingEntriesShrinksTheRange)
