@@ -177,3 +177,27 @@ TEST(Windows, AHandlerMayDestroyItsOwnWindow)
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(window.finalMessages, 1);
 }
+
+TEST(EventSource, HandlersRunInOrderUntilOneSaysNo)
+{
+    EventSource<const char*> clicked;
+    std::string seen;
+    clicked += [&](const char* uid) {
+        seen += std::string("a:") + uid;
+        return true;
+    };
+    clicked += [&](const char*) {
+        seen += " b";
+        return false;
+    };
+    clicked += [&](const char*) {
+        seen += " c";
+        return true;
+    };
+    EXPECT_FALSE(clicked.Fire("1.2.3"));
+    EXPECT_EQ(seen, "a:1.2.3 b");
+
+    EventSource<> changed;
+    EXPECT_TRUE(changed.IsEmpty());
+    EXPECT_TRUE(changed.Fire());
+}
