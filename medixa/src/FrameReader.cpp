@@ -71,6 +71,7 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
         return false;
 
     raw = SamplesAsStored(module);
+    raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored);   // decoders give the bits at the bottom
     raw.bitOffset = size_t(startBit % 8);
     raw.bytes.resize(size_t(endByte - startByte));
     if (raw.bytes.empty() ||

@@ -13,7 +13,8 @@ struct RawFrame
     std::vector<uint8_t> bytes;
     size_t bitOffset = 0;        // where the frame starts in bytes, for 1-bit data
     std::string photometric;     // colour model of the samples (a decoder may have converted it)
-    uint16_t bitsStored = 0;     // significant low bits of each sample
+    uint16_t bitsStored = 0;     // significant bits of each sample
+    uint16_t lowBit = 0;         // where they start: High Bit + 1 - Bits Stored in native data
     bool isSigned = false;       // samples are two's complement of bitsStored bits
     bool planar = false;
 };

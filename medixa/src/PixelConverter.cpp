@@ -20,6 +20,7 @@ public:
         , m_bitOffset(raw.bitOffset)
         , m_width(bitsAllocated / 8)
         , m_bitsAllocated(bitsAllocated)
+        , m_lowBit(raw.lowBit)
         , m_mask(raw.bitsStored >= 32 ? 0xFFFFFFFFu : (1u << raw.bitsStored) - 1)
         , m_signBit(raw.isSigned ? 1u << (raw.bitsStored - 1) : 0)
     {
@@ -43,7 +44,7 @@ public:
             for (size_t b = 1; b < m_width; ++b)
                 value |= uint32_t(p[b]) << (8 * b);
         }
-        value &= m_mask;
+        value = (value >> m_lowBit) & m_mask;
         if (m_signBit && (value & m_signBit))
             return int64_t(value) - int64_t(m_mask) - 1;
         return int64_t(value);
@@ -55,6 +56,7 @@ private:
     size_t m_bitOffset;
     size_t m_width;
     uint16_t m_bitsAllocated;
+    unsigned m_lowBit;
     uint32_t m_mask;
     uint32_t m_signBit;
 };
@@ -205,7 +207,7 @@ bool ConvertPalette(DcmItem& dataset, const PixelModule& module, const RawFrame&
 
 bool ConvertFrame(DcmItem& dataset, const PixelModule& module, const RawFrame& raw, DcmImageInputData& data)
 {
-    if (raw.bitsStored == 0 || raw.bitsStored > module.bitsAllocated)
+    if (raw.bitsStored == 0 || raw.lowBit + raw.bitsStored > module.bitsAllocated)
         return false;
     if (module.samplesPerPixel == 3) {
         if (raw.photometric == "YBR_FULL_422" && module.bitsAllocated == 8)

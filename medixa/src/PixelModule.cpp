@@ -45,6 +45,8 @@ bool ReadPixelModule(DcmItem& dataset, PixelModule& module)
     dataset.findAndGetUint16(DCM_SamplesPerPixel, read.samplesPerPixel);
     if (dataset.findAndGetUint16(DCM_BitsStored, read.bitsStored).bad())
         read.bitsStored = read.bitsAllocated;
+    if (dataset.findAndGetUint16(DCM_HighBit, read.highBit).bad())
+        read.highBit = uint16_t(read.bitsStored - 1);
     dataset.findAndGetUint16(DCM_PixelRepresentation, read.pixelRepresentation);
     dataset.findAndGetUint16(DCM_PlanarConfiguration, read.planarConfiguration);
     OFString photometric;
@@ -60,6 +62,7 @@ bool ReadPixelModule(DcmItem& dataset, PixelModule& module)
     const bool samplesKnown = read.samplesPerPixel == 1 || (read.samplesPerPixel == 3 && bits != 1);
     const bool paletteKnown = read.photometric != "PALETTE COLOR" || (read.samplesPerPixel == 1 && (bits == 8 || bits == 16));
     if (!bitsKnown || !samplesKnown || !paletteKnown || read.bitsStored == 0 || read.bitsStored > bits ||
+        read.highBit + 1 < read.bitsStored || read.highBit >= bits ||
         read.pixelRepresentation > 1 || read.planarConfiguration > 1)
         return false;
     module = read;

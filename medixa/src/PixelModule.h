@@ -15,6 +15,7 @@ struct PixelModule
     uint16_t samplesPerPixel = 1;
     uint16_t bitsAllocated = 0;
     uint16_t bitsStored = 0;
+    uint16_t highBit = 0;
     uint16_t pixelRepresentation = 0;
     uint16_t planarConfiguration = 0;
     std::string photometric;

@@ -71,6 +71,17 @@ TEST_P(StoredValues, AreMaskedAndSignExtended)
 INSTANTIATE_TEST_SUITE_P(Generated, StoredValues, ::testing::ValuesIn(storedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GeneratedImage, StoredBitsBelowTheHighBit)
+{
+    // 12 bits stored with High Bit 15: the value sits in the top bits of each word.
+    DicomFixture fixture(1, 2, "MONOCHROME2", 16, 12, 1);
+    fixture.Dataset().putAndInsertUint16(DCM_HighBit, 15);
+    fixture.SetNativePixels(Words({0xABC5, 0x0017}));
+    DecodedImage image(fixture.Save());
+    ASSERT_TRUE(image.decoded);
+    EXPECT_EQ((std::vector<int64_t>{0xABC - 0x1000, 0x001}), GreyValues(image));
+}
+
 TEST(GeneratedImage, MonochromeOneKeepsValuesAndCarriesItsFlag)
 {
     DicomFixture fixture(1, 2, "MONOCHROME1", 16, 12, 0);
