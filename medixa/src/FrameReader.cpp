@@ -63,15 +63,17 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
     } else {
         frameBits = uint64_t(module.PixelCount()) * module.samplesPerPixel * module.bitsAllocated;
     }
+    const uint64_t length = pixels.getLength();
+    if (frameBits / 8 > maximumFrameBytes || frame >= length * 8 / frameBits)
+        return false;   // (also keeps the products below from overflowing)
     const uint64_t startBit = frameBits * frame;
     const uint64_t startByte = startBit / 8;
     const uint64_t endByte = (startBit + frameBits + 7) / 8;
-    const uint64_t length = pixels.getLength();
-    if (endByte - startByte > maximumFrameBytes || endByte > length)
+    if (endByte > length)
         return false;
 
     raw = SamplesAsStored(module);
-    raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored);   // decoders give the bits at the bottom
+    raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored);   // decoded frames have theirs at bit 0
     raw.bitOffset = size_t(startBit % 8);
     raw.bytes.resize(size_t(endByte - startByte));
     if (raw.bytes.empty() ||

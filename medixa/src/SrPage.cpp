@@ -17,8 +17,9 @@ const int pageHeight = 964;
 const wchar_t* const fontName = L"Times New Roman";
 const float fontPixels = 24.0f;
 
-// The text of page index, the pages cut where the box is full, as the report's pages are.
-bool PageText(const std::wstring& text, const Gdiplus::Font& font, int index, std::wstring& page)
+// The text of page index, the pages cut where the box is full.
+bool PageText(const std::wstring& text, const Gdiplus::Font& font, const Gdiplus::StringFormat& format, int index,
+              std::wstring& page)
 {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -34,8 +35,7 @@ bool PageText(const std::wstring& text, const Gdiplus::Font& font, int index, st
             Gdiplus::RectF bounds;
             INT fitted = 0, lines = 0;
             const std::wstring rest = text.substr(start);
-            graphics.MeasureString(rest.c_str(), INT(rest.size()), &font, box, Gdiplus::StringFormat::GenericDefault(),
-                                   &bounds, &fitted, &lines);
+            graphics.MeasureString(rest.c_str(), INT(rest.size()), &font, box, &format, &bounds, &fitted, &lines);
             const size_t length = fitted > 0 ? std::min(size_t(fitted), rest.size()) : rest.size();
             if (current == index) {
                 page = rest.substr(0, length);
@@ -59,9 +59,11 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
     const std::wstring text = GXTextCodec::ToWide(utf8.data(), utf8.size(), CP_UTF8);
     Gdiplus::FontFamily family(fontName);
     Gdiplus::Font font(&family, fontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    // Only whole lines are measured and drawn, so that no line is cut between two pages.
+    const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsLineLimit);
     std::wstring page;
     if (family.GetLastStatus() != Gdiplus::Ok || font.GetLastStatus() != Gdiplus::Ok ||
-        !PageText(text, font, index, page))
+        !PageText(text, font, format, index, page))
         return false;
 
     Gdiplus::Bitmap bitmap(pageWidth, pageHeight, PixelFormat32bppRGB);
@@ -71,7 +73,7 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
         const Gdiplus::RectF box(0, 0, float(pageWidth), float(pageHeight));
-        graphics.DrawString(page.c_str(), INT(page.size()), &font, box, Gdiplus::StringFormat::GenericDefault(), &ink);
+        graphics.DrawString(page.c_str(), INT(page.size()), &font, box, &format, &ink);
     }
     Gdiplus::BitmapData pixels;
     const Gdiplus::Rect all(0, 0, pageWidth, pageHeight);

@@ -76,7 +76,9 @@ public:
     }
 
     // Writes the file into the temporary folder and gives its path.
-    std::string Save()
+    std::string Save() { return SaveFile(m_file, m_syntax); }
+
+    static std::string SaveFile(DcmFileFormat& file, E_TransferSyntax syntax = EXS_LittleEndianExplicit)
     {
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "medixa-tests";
         std::filesystem::create_directories(folder);
@@ -84,7 +86,7 @@ public:
         const std::string name = NamePart(test + ".") + "-" + std::to_string(_getpid()) + "-" +
                                  std::to_string(s_count++) + ".dcm";
         const std::string path = (folder / name).string();
-        const OFCondition status = m_file.saveFile(path.c_str(), m_syntax);
+        const OFCondition status = file.saveFile(path.c_str(), syntax);
         EXPECT_TRUE(status.good()) << status.text();
         return path;
     }

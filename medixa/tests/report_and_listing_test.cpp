@@ -1,4 +1,7 @@
 #include "DecodedImage.h"
+#include "DicomFixture.h"
+
+#include <dcmtk/dcmsr/dsrdoc.h>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,53 @@ TEST(StructuredReport, PageRendersBlackTextOnWhite)
     EXPECT_EQ(255, page.buffer[page.byteCount - 1]);   // the short report leaves the bottom empty
     page.Release();
     EXPECT_FALSE(GXDcmUtil::GetImagePixelDataOfSR(file.GetDataset(), &page, 1));
+}
+
+TEST(StructuredReport, LongReportsRenderPageByPage)
+{
+    // A Basic Text SR of 150 text items: about 35 lines fit a page, so five pages.
+    DSRDocument document(DSRTypes::DT_BasicTextSR);
+    document.setPatientName("Doe^Jane");
+    document.getTree().addContentItem(DSRTypes::RT_isRoot, DSRTypes::VT_Container,
+                                      DSRCodedEntryValue("1", "99TEST", "Report"));
+    for (int i = 0; i < 150; ++i) {
+        if (i == 0)
+            document.getTree().addChildContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
+                                                   DSRCodedEntryValue("2", "99TEST", "Line"));
+        else
+            document.getTree().addContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
+                                              DSRCodedEntryValue("2", "99TEST", "Line"));
+        document.getTree().getCurrentContentItem().setStringValue(("finding number " + std::to_string(i)).c_str());
+    }
+    DcmFileFormat written;
+    ASSERT_TRUE(document.write(*written.getDataset()).good());
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(DicomFixture::SaveFile(written).c_str(), false));
+    GXDcmDataset* dataset = file.GetDataset();
+
+    std::string text;
+    ASSERT_TRUE(GXDcmUtil::GetSRContentUTF8(dataset, text));
+    EXPECT_EQ(0u, text.find("Report\n  Line: finding number 0\n  Line: finding number 1\n"));
+    // About 35 lines fit a page; every full page has text down to its last line, the last
+    // page leaves its lower half empty.
+    std::vector<DcmImageInputData> pages(1);
+    while (GXDcmUtil::GetImagePixelDataOfSR(dataset, &pages.back(), int(pages.size() - 1)))
+        pages.emplace_back();
+    pages.pop_back();
+    ASSERT_GE(pages.size(), 4u);
+    ASSERT_LE(pages.size(), 6u);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const DcmImageInputData& page = pages[p];
+        const unsigned char* lowerHalf = page.buffer + page.byteCount / 2;
+        const unsigned char* lastLines = page.buffer + page.byteCount - 60 * size_t(page.columns);
+        const unsigned char* end = page.buffer + page.byteCount;
+        if (p + 1 < pages.size())
+            EXPECT_LT(std::count(lastLines, end, 255), end - lastLines) << "page " << p;
+        else
+            EXPECT_EQ(end - lowerHalf, std::count(lowerHalf, end, 255));
+    }
+    for (DcmImageInputData& page : pages)
+        page.Release();
 }
 
 // The thumbnail's pixels, top-down, 0x00RRGGBB.
