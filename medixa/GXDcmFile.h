@@ -12,7 +12,7 @@ class GXDcmFile
 public:
     GXDcmFile();
 
-    // Reads the file (DICOM Part 10, or a bare dataset) into the dataset. With loadAllData
+    // Reads the file (with its meta header, or a bare dataset) into the dataset. With loadAllData
     // false, large values (pixel data) are read from the file when first used. False, with
     // an empty dataset, when the file cannot be read completely.
     virtual bool LoadFile(const char* path, bool loadAllData);
