@@ -8,6 +8,8 @@ foreach(d ${_dcmtk} ${_ojp} ${_txml})
   endif()
 endforeach()
 
+# zlib linked in, so that no zlib1.dll has to travel with the program (Wine brings its own).
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 
 add_library(dcmtk INTERFACE)
