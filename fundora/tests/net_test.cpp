@@ -1,0 +1,165 @@
+#include "GXNet.h"
+#include "GXUtil.h"
+#include "LocalHttpServer.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class RecordingCallback : public INetCallback
+{
+public:
+    void OnProgress(double total, double received) override
+    {
+        calls.emplace_back(total, received);
+        threadIds.push_back(GetCurrentThreadId());
+    }
+    std::vector<std::pair<double, double>> calls;
+    std::vector<DWORD> threadIds;
+};
+
+// 300 000 bytes that are not all alike, so that a shifted or partial copy shows.
+std::string Body()
+{
+    std::string body(300000, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = char('a' + (i * 7 + i / 1000) % 26);
+    return body;
+}
+
+std::string Head(const std::string& status, const std::string& fields)
+{
+    return "HTTP/1.1 " + status + "\r\n" + fields + "Connection: close\r\n\r\n";
+}
+
+std::string ReadAll(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string content;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        content.append(buffer, read);
+    CloseHandle(file);
+    return content;
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class GXNetTest : public ::testing::Test
+{
+protected:
+    std::string Target() const { return GXString((m_folder / L"setup.exe").c_str()).c_str(); }
+    std::wstring TargetW() const { return m_folder / L"setup.exe"; }
+
+    TempFolder m_folder;
+    RecordingCallback m_progress;
+};
+
+void ExpectRisingProgress(const RecordingCallback& progress, double total, double last)
+{
+    ASSERT_FALSE(progress.calls.empty());
+    double previous = 0;
+    for (const auto& [callTotal, received] : progress.calls) {
+        EXPECT_EQ(callTotal, total);
+        EXPECT_GT(received, previous);
+        previous = received;
+    }
+    EXPECT_EQ(progress.calls.back().second, last);
+}
+
+} // namespace
+
+TEST_F(GXNetTest, ACompleteDownloadLandsUnderTheTargetName)
+{
+    const std::string body = Body();
+    LocalHttpServer server(Head("200 OK", "Content-Length: 300000\r\n"), body, body.size());
+    EXPECT_EQ(GXNet::Download(server.Url("/files/setup.exe?v=1.7.1").c_str(), Target().c_str(), &m_progress),
+              GXNet::Complete);
+    EXPECT_EQ(server.RequestSeen().rfind("GET /files/setup.exe?v=1.7.1 HTTP/1.1\r\n", 0), 0u);
+    EXPECT_TRUE(ReadAll(TargetW()) == body);
+    EXPECT_FALSE(Exists(TargetW() + L".part"));
+    ExpectRisingProgress(m_progress, 300000.0, 300000.0);
+    for (DWORD id : m_progress.threadIds)
+        EXPECT_EQ(id, GetCurrentThreadId());
+}
+
+TEST_F(GXNetTest, WithoutContentLengthTheDownloadEndsWithTheConnection)
+{
+    const std::string body = Body();
+    LocalHttpServer server(Head("200 OK", ""), body, body.size());
+    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress), GXNet::Complete);
+    EXPECT_TRUE(ReadAll(TargetW()) == body);
+    ExpectRisingProgress(m_progress, 0.0, 300000.0);
+}
+
+TEST_F(GXNetTest, AnAbortedTransferLeavesNoFileAndKeepsAnOlderOne)
+{
+    TempFolder::WriteFile(TargetW(), "older installer");
+    const std::string body = Body();
+    LocalHttpServer server(Head("200 OK", "Content-Length: 300000\r\n"), body, 100000);
+    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress),
+              GXNet::Incomplete);
+    EXPECT_EQ(ReadAll(TargetW()), "older installer");
+    EXPECT_FALSE(Exists(TargetW() + L".part"));
+    for (const auto& call : m_progress.calls)
+        EXPECT_LE(call.second, 100000.0);
+}
+
+TEST_F(GXNetTest, AnErrorStatusIsAFailure)
+{
+    LocalHttpServer server(Head("404 Not Found", "Content-Length: 9\r\n"), "not found", 9);
+    EXPECT_EQ(GXNet::Download(server.Url("/missing.exe").c_str(), Target().c_str(), &m_progress),
+              GXNet::HttpError);
+    EXPECT_FALSE(Exists(TargetW()));
+    EXPECT_FALSE(Exists(TargetW() + L".part"));
+    EXPECT_TRUE(m_progress.calls.empty());
+}
+
+TEST_F(GXNetTest, NoServerIsAConnectFailure)
+{
+    std::string url;
+    {
+        LocalHttpServer server(Head("200 OK", ""), "", 0); // a port that is free once it closes
+        url = server.Url("/setup.exe");
+    }
+    EXPECT_EQ(GXNet::Download(url.c_str(), Target().c_str(), nullptr), GXNet::ConnectFailed);
+    EXPECT_FALSE(Exists(TargetW()));
+}
+
+TEST_F(GXNetTest, RefusesBadArgumentsAndUnwritableTargets)
+{
+    for (const char* url : {"", "not an address", "ftp://127.0.0.1/setup.exe", "file:///C:/setup.exe"})
+        EXPECT_EQ(GXNet::Download(url, Target().c_str(), nullptr), GXNet::InvalidArgument) << url;
+    EXPECT_EQ(GXNet::Download(nullptr, Target().c_str(), nullptr), GXNet::InvalidArgument);
+    EXPECT_EQ(GXNet::Download("http://127.0.0.1/", nullptr, nullptr), GXNet::InvalidArgument);
+    EXPECT_EQ(GXNet::Download("http://127.0.0.1/", "", nullptr), GXNet::InvalidArgument);
+
+    LocalHttpServer server(Head("200 OK", "Content-Length: 4\r\n"), "data", 4);
+    const std::string inMissingFolder = GXString((m_folder / L"missing\\setup.exe").c_str()).c_str();
+    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), inMissingFolder.c_str(), nullptr),
+              GXNet::FileError);
+}
+
+TEST_F(GXNetTest, AChunkedTransferIsPutTogether)
+{
+    std::string chunked;
+    const std::string body = Body().substr(0, 3 * 4096);
+    for (size_t at = 0; at < body.size(); at += 4096)
+        chunked += "1000\r\n" + body.substr(at, 4096) + "\r\n";
+    chunked += "0\r\n\r\n";
+    LocalHttpServer server(Head("200 OK", "Transfer-Encoding: chunked\r\n"), chunked, chunked.size());
+    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress), GXNet::Complete);
+    EXPECT_TRUE(ReadAll(TargetW()) == body);
+    ExpectRisingProgress(m_progress, 0.0, double(body.size()));
+}
