@@ -2,8 +2,7 @@
 
 // The adjugate of a 3 x 3 matrix (the transposed cofactors, so that M adj(M) = det(M) I),
 // in double precision.
-template <typename T>
-void GXAdjugate3(const T (&m)[3][3], double (&adjugate)[3][3])
+template <typename T> void GXAdjugate3(const T (&m)[3][3], double (&adjugate)[3][3])
 {
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {

@@ -7,10 +7,9 @@
 // An array that owns heap copies of its items. Copying the array copies every item;
 // clearing or destroying it frees the copies (for an array of pointers, the pointer
 // cells only, never what they point to).
-template <typename T>
-class GXArray
+template <typename T> class GXArray
 {
-public:
+  public:
     GXArray() = default;
     GXArray(const GXArray& other) { AppendCopies(other); }
     GXArray(GXArray&& other) noexcept { std::swap(m_items, other.m_items); }
@@ -46,7 +45,7 @@ public:
         m_items.Clear();
     }
 
-private:
+  private:
     void AppendCopies(const GXArray& other)
     {
         for (int i = 0; i < other.GetLength(); ++i)

@@ -8,7 +8,7 @@ namespace {
 
 class MaskWriter
 {
-public:
+  public:
     MaskWriter(unsigned char* mask, int width, int height, unsigned char value)
         : m_mask(mask), m_width(width), m_height(height), m_value(value)
     {
@@ -24,7 +24,8 @@ public:
     void Span(long long y, double left, double right)
     {
         const long long first = std::max(0LL, (long long)std::ceil(std::max(left, -1.0)));
-        const long long last = std::min((long long)m_width - 1, (long long)std::floor(std::min(right, double(m_width))));
+        const long long last =
+            std::min((long long)m_width - 1, (long long)std::floor(std::min(right, double(m_width))));
         for (long long x = first; x <= last; ++x)
             Set(x, y);
     }
@@ -53,7 +54,7 @@ public:
 
     int Height() const { return m_height; }
 
-private:
+  private:
     unsigned char* m_mask;
     int m_width;
     int m_height;

@@ -6,7 +6,7 @@
 
 class GXContour
 {
-public:
+  public:
     // Sets value in every pixel of a width x height byte mask (rows top-down) that the
     // closed polygon covers: its inside (even-odd rule, pixel centres at integer
     // coordinates) and its outline. Parts outside the mask are clipped away.

@@ -8,8 +8,7 @@
 // A buffer of count items seen as rows x columns. The buffer is freed by Release (and by
 // the destructor) only when owned is set; a holder may also point data at a buffer it
 // lends, with owned cleared. Not copyable: a copy would free the same buffer twice.
-template <typename T>
-struct GXData2D
+template <typename T> struct GXData2D
 {
     size_t count = 0;
     T* data = nullptr;
@@ -56,7 +55,7 @@ struct GXData2D
         columns = 0;
     }
 
-private:
+  private:
     bool Allocate(size_t itemCount, int rowCount, int columnCount)
     {
         Release();

@@ -16,8 +16,7 @@ GXDialog::BrowseForFolderFunction& Replacement()
     return replacement;
 }
 
-template <typename T>
-struct ComReleaser
+template <typename T> struct ComReleaser
 {
     T* pointer = nullptr;
     ~ComReleaser()
@@ -29,7 +28,7 @@ struct ComReleaser
 
 class ComApartment
 {
-public:
+  public:
     ComApartment() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
     ~ComApartment()
     {
@@ -39,7 +38,7 @@ public:
     // A thread already in the multithreaded apartment can still show the dialog.
     bool Usable() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
 
-private:
+  private:
     HRESULT m_result;
 };
 
@@ -76,7 +75,8 @@ bool ShowShellPicker(HWND owner, const char* title, const char* startFolder, GXA
     if (!apartment.Usable())
         return false;
     ComReleaser<IFileOpenDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog.pointer))))
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog.pointer))))
         return false;
     FILEOPENDIALOGOPTIONS options = 0;
     dialog.pointer->GetOptions(&options);
@@ -93,7 +93,8 @@ bool ShowShellPicker(HWND owner, const char* title, const char* startFolder, GXA
 
 } // namespace
 
-bool GXDialog::BrowseForFolder(HWND owner, const char* title, const char* startFolder, GXArray<GXString>& folders)
+bool GXDialog::BrowseForFolder(HWND owner, const char* title, const char* startFolder,
+                               GXArray<GXString>& folders)
 {
     folders.Clear();
     if (Replacement())

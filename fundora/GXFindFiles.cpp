@@ -35,8 +35,8 @@ using FolderId = std::pair<DWORD, uint64_t>;
 bool GetFolderId(const std::wstring& systemPath, FolderId& id)
 {
     HANDLE handle = CreateFileW(systemPath.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info;
@@ -51,8 +51,8 @@ std::vector<Entry> ListFolder(const std::wstring& systemPath)
 {
     std::vector<Entry> entries;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileExW((systemPath + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE find = FindFirstFileExW((systemPath + L"\\*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE)
         return entries;
     do {
@@ -73,7 +73,7 @@ std::vector<Entry> ListFolder(const std::wstring& systemPath)
 
 class FileSearch
 {
-public:
+  public:
     FileSearch(GXArray<GXString>& files, bool recursive) : m_files(files), m_recursive(recursive) {}
 
     // shownPath is the folder as the caller named it; systemPath is its form for the file system.
@@ -90,10 +90,11 @@ public:
             return;
         for (const Entry& entry : entries)
             if (entry.folder)
-                Walk(Join(shownPath, entry.name), GXPath::ToSystemPath(systemPath + L"\\" + entry.name), depth + 1);
+                Walk(Join(shownPath, entry.name), GXPath::ToSystemPath(systemPath + L"\\" + entry.name),
+                     depth + 1);
     }
 
-private:
+  private:
     static std::wstring Join(const std::wstring& folder, const std::wstring& name)
     {
         if (!folder.empty() && GXPath::IsSeparator(folder.back()))

@@ -82,7 +82,8 @@ Homography Compose(const Homography& outer, const Homography& inner)
     Homography product;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            product.m[r][c] = outer.m[r][0] * inner.m[0][c] + outer.m[r][1] * inner.m[1][c] + outer.m[r][2] * inner.m[2][c];
+            product.m[r][c] =
+                outer.m[r][0] * inner.m[0][c] + outer.m[r][1] * inner.m[1][c] + outer.m[r][2] * inner.m[2][c];
     return product;
 }
 
@@ -123,7 +124,8 @@ bool InsideConvex(const double quad[4][2], int orientation, double x, double y)
 bool GXImageProc::Perspective(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth,
                               int dstHeight, const double srcQuad[4][2], const double dstQuad[4][2])
 {
-    if (!src || !dst || !srcQuad || !dstQuad || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
+    if (!src || !dst || !srcQuad || !dstQuad || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 ||
+        dstHeight <= 0)
         return false;
     const int dstOrientation = ConvexOrientation(dstQuad);
     if (ConvexOrientation(srcQuad) == 0 || dstOrientation == 0)

@@ -4,7 +4,7 @@
 
 class GXImageProc
 {
-public:
+  public:
     // Warps the quadrilateral srcQuad of a 32-bit image onto the quadrilateral dstQuad of
     // another by the projective map that takes corner k of one to corner k of the other,
     // sampling the source bilinearly per byte. Pixels are top-down rows, pixel centres at

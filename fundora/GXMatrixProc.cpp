@@ -19,8 +19,7 @@ void MultiplyInPlace(GXMatrix2R2C& matrix, const float (&right)[2][2])
     matrix = product;
 }
 
-template <int N>
-double RowLengthProduct(const float (&m)[N][N])
+template <int N> double RowLengthProduct(const float (&m)[N][N])
 {
     double product = 1.0;
     for (int r = 0; r < N; ++r) {

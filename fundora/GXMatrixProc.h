@@ -9,7 +9,7 @@
 // that the matrix holds is applied to the image first and then turned with it.
 class GXMatrixProc
 {
-public:
+  public:
     static void Reset(GXMatrix2R2C& matrix);
     static void Reset(GXMatrix3R3C& matrix);
 

@@ -6,7 +6,7 @@
 // often as it took it. Any thread may use it.
 class GXMutex
 {
-public:
+  public:
     GXMutex() = default;
     GXMutex(const GXMutex&) = delete;
     GXMutex& operator=(const GXMutex&) = delete;
@@ -14,19 +14,19 @@ public:
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
 
-private:
+  private:
     std::recursive_mutex m_mutex;
 };
 
 // Holds a GXMutex for the lifetime of a scope.
 class GXMutexLock
 {
-public:
+  public:
     explicit GXMutexLock(GXMutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
     ~GXMutexLock() { m_mutex.Unlock(); }
     GXMutexLock(const GXMutexLock&) = delete;
     GXMutexLock& operator=(const GXMutexLock&) = delete;
 
-private:
+  private:
     GXMutex& m_mutex;
 };

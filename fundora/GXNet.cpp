@@ -22,10 +22,11 @@ using InternetHandle = std::unique_ptr<void, InternetCloser>;
 // The partial file: deleted unless it was renamed to the target.
 class PartFile
 {
-public:
+  public:
     explicit PartFile(std::wstring path) : m_path(std::move(path))
     {
-        m_handle = CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_handle = CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     ~PartFile()
     {
@@ -49,11 +50,12 @@ public:
         if (!FlushFileBuffers(m_handle))
             return false;
         Close();
-        m_kept = MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        m_kept =
+            MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         return m_kept;
     }
 
-private:
+  private:
     void Close()
     {
         if (IsOpen())
@@ -104,7 +106,8 @@ bool QueryNumber(HINTERNET request, DWORD query, unsigned long long& value)
 {
     wchar_t text[32] = {};
     DWORD size = sizeof(text);
-    if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text, &size, WINHTTP_NO_HEADER_INDEX))
+    if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX))
         return false;
     wchar_t* end = nullptr;
     value = std::wcstoull(text, &end, 10);
@@ -134,7 +137,8 @@ int GXNet::Download(const char* url, const char* file, INetCallback* callback)
                                               address.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request)
         return ConnectFailed;
-    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+    if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
+                            0) ||
         !WinHttpReceiveResponse(request.get(), nullptr))
         return ConnectFailed;
 

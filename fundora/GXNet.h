@@ -4,9 +4,8 @@
 
 class GXNet
 {
-public:
-    enum DownloadResult
-    {
+  public:
+    enum DownloadResult {
         Complete = 0,
         InvalidArgument = -1, // no address or file, or not an http or https address
         ConnectFailed = -2,   // no answer from the server

@@ -67,7 +67,8 @@ GXString ToAnsiPath(const std::wstring& path)
         if (length > 0 && length < size) {
             shortPath = WithoutLongPrefix(shortPath.substr(0, length));
             bool shortLossy = false;
-            std::string shortAnsi = GXTextCodec::FromWide(shortPath.data(), shortPath.size(), CP_ACP, &shortLossy);
+            std::string shortAnsi =
+                GXTextCodec::FromWide(shortPath.data(), shortPath.size(), CP_ACP, &shortLossy);
             if (!shortLossy)
                 ansi = std::move(shortAnsi);
         }

@@ -20,8 +20,7 @@ int Print(wchar_t* buffer, size_t size, const wchar_t* format, va_list args)
     return vswprintf(buffer, size, format, args);
 }
 
-template <typename Char>
-std::basic_string<Char> Format(const Char* format, va_list args)
+template <typename Char> std::basic_string<Char> Format(const Char* format, va_list args)
 {
     if (!format)
         return std::basic_string<Char>();

@@ -6,7 +6,7 @@
 // A growable array of untyped pointers. It never frees what the pointers point to.
 class GXPtrArray
 {
-public:
+  public:
     void Add(void* item) { m_items.push_back(item); }
     int GetLength() const { return int(m_items.size()); }
     // Null for an index out of range.
@@ -16,6 +16,6 @@ public:
     }
     void Clear() { m_items.clear(); }
 
-private:
+  private:
     std::vector<void*> m_items;
 };

@@ -6,7 +6,7 @@
 // UTF-16 copy kept alongside so that c_wstr() is a plain read.
 class GXString
 {
-public:
+  public:
     GXString() = default;
     GXString(const char* text);
     GXString(const wchar_t* text);
@@ -35,7 +35,7 @@ public:
     // Replaces the text with printf-style output of any length; a null format gives the empty text.
     GXString& format(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
 
-private:
+  private:
     void SetText(std::string text);
 
     std::string m_text;
@@ -45,5 +45,11 @@ private:
 GXString operator+(const GXString& left, const GXString& right);
 GXString operator+(const GXString& left, const char* right);
 GXString operator+(const char* left, const GXString& right);
-inline bool operator==(const char* left, const GXString& right) { return right == left; }
-inline bool operator!=(const char* left, const GXString& right) { return right != left; }
+inline bool operator==(const char* left, const GXString& right)
+{
+    return right == left;
+}
+inline bool operator!=(const char* left, const GXString& right)
+{
+    return right != left;
+}

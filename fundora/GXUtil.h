@@ -10,7 +10,7 @@
 // its UTF-16 interface.
 class GXUtil
 {
-public:
+  public:
     // Appends the path of every file in folder (and, when recursive, in its sub-folders)
     // to files: a folder's files by name, then its sub-folders by name. Linked folders
     // (junctions, symbolic links) are not entered. false when folder is not a folder.

@@ -15,13 +15,13 @@ bool GXWinReg::ReadHKCU(const char* key, const char* name, GXString& value)
     // The value may change size between the two calls; then ask again.
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD bytes = 0;
-        if (RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), wideName.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
-                         &bytes) != ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), wideName.c_str(), RRF_RT_REG_SZ, nullptr,
+                         nullptr, &bytes) != ERROR_SUCCESS)
             return false;
         std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
         bytes = DWORD(text.size() * sizeof(wchar_t));
-        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), wideName.c_str(), RRF_RT_REG_SZ,
-                                            nullptr, text.data(), &bytes);
+        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), wideName.c_str(),
+                                            RRF_RT_REG_SZ, nullptr, text.data(), &bytes);
         if (status == ERROR_MORE_DATA)
             continue;
         if (status != ERROR_SUCCESS)
@@ -42,9 +42,9 @@ bool GXWinReg::WriteHKCU(const char* key, const char* name, const char* value)
                         &handle, nullptr) != ERROR_SUCCESS)
         return false;
     const std::wstring text = GXUtil::C2WStr(value);
-    const LSTATUS status =
-        RegSetValueExW(handle, GXUtil::C2WStr(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       DWORD((text.size() + 1) * sizeof(wchar_t)));
+    const LSTATUS status = RegSetValueExW(handle, GXUtil::C2WStr(name).c_str(), 0, REG_SZ,
+                                          reinterpret_cast<const BYTE*>(text.c_str()),
+                                          DWORD((text.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(handle);
     return status == ERROR_SUCCESS;
 }

@@ -4,9 +4,9 @@
 // total is 0 when the server gives no size.
 class INetCallback
 {
-public:
+  public:
     virtual void OnProgress(double total, double received) = 0;
 
-protected:
+  protected:
     ~INetCallback() = default;
 };

@@ -10,7 +10,7 @@
 // scripted head and the first bodyBytesSent bytes of body, then closes the connection.
 class LocalHttpServer
 {
-public:
+  public:
     LocalHttpServer(std::string head, std::string body, size_t bodyBytesSent)
         : m_head(std::move(head)), m_body(std::move(body)), m_bodyBytesSent(bodyBytesSent)
     {
@@ -46,7 +46,7 @@ public:
 
     const std::string& RequestSeen() const { return m_request; }
 
-private:
+  private:
     void Serve()
     {
         SOCKET client = accept(m_listener, nullptr, nullptr);

@@ -7,7 +7,7 @@
 // A fresh folder under the temporary folder, deleted with everything in it at the end.
 class TempFolder
 {
-public:
+  public:
     TempFolder()
     {
         wchar_t base[MAX_PATH];
@@ -45,7 +45,7 @@ public:
         return content;
     }
 
-private:
+  private:
     // Links are removed, never followed.
     static void RemoveTree(const std::wstring& path)
     {

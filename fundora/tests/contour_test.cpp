@@ -12,7 +12,7 @@ namespace {
 // A mask with guard bytes on both sides that must survive every fill.
 class GuardedMask
 {
-public:
+  public:
     GuardedMask(int width, int height, unsigned char fill = 0)
         : m_width(width), m_height(height), m_bytes(size_t(width) * height + 2 * kGuard, kGuardByte)
     {
@@ -38,7 +38,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static constexpr size_t kGuard = 64;
     static constexpr unsigned char kGuardByte = 0xA5;
     int m_width;
@@ -134,9 +134,12 @@ TEST(GXContour, ClipsToTheMask)
     };
     const Case cases[] = {
         {"covers the mask", {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}, 16 * 9},
-        {"huge coordinates", {{-(1 << 30), -(1 << 30)}, {1 << 30, -(1 << 30)}, {1 << 30, 1 << 30}, {-(1 << 30), 1 << 30}},
+        {"huge coordinates",
+         {{-(1 << 30), -(1 << 30)}, {1 << 30, -(1 << 30)}, {1 << 30, 1 << 30}, {-(1 << 30), 1 << 30}},
          16 * 9},
-        {"extreme coordinates", {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}}, 16 * 9},
+        {"extreme coordinates",
+         {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}},
+         16 * 9},
         {"left half outside", {{-5, 0}, {3, 0}, {3, 8}, {-5, 8}}, 4 * 9},
         {"all outside", {{20, 20}, {30, 20}, {30, 30}}, 0},
         {"all above", {{0, -10}, {15, -10}, {15, -1}, {0, -1}}, 0},

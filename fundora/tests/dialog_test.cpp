@@ -15,7 +15,7 @@ namespace {
 // is cancelled, so that a failing test ends.
 class DialogPresser
 {
-public:
+  public:
     DialogPresser(const wchar_t* title, int button, std::wstring name = std::wstring())
         : m_thread([this, title, button, name] {
               HWND dialog = WaitFor([title] {
@@ -36,11 +36,10 @@ public:
     ~DialogPresser() { m_thread.join(); }
     bool Pressed() const { return m_pressed; }
 
-private:
+  private:
     static constexpr int kFileNameBox = 1152;
 
-    template <typename Probe>
-    static HWND WaitFor(Probe probe)
+    template <typename Probe> static HWND WaitFor(Probe probe)
     {
         for (int attempt = 0; attempt < 200; ++attempt) {
             if (HWND result = probe())
@@ -99,7 +98,8 @@ TEST(GXDialog, CancellingTheShellPickerChoosesNothing)
     TempFolder start;
     GXArray<GXString> folders;
     DialogPresser cancel(L"Cancel this folder picker", IDCANCEL);
-    EXPECT_FALSE(GXDialog::BrowseForFolder(nullptr, "Cancel this folder picker", Ansi(start.Path()).c_str(), folders));
+    EXPECT_FALSE(
+        GXDialog::BrowseForFolder(nullptr, "Cancel this folder picker", Ansi(start.Path()).c_str(), folders));
     EXPECT_TRUE(cancel.Pressed());
     EXPECT_EQ(folders.GetLength(), 0);
 }

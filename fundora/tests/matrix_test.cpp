@@ -67,15 +67,16 @@ TEST(GXMatrixProc, SequencesThatUndoThemselvesGiveTheStart)
         std::vector<Op> steps;
     };
     const Case cases[] = {
-        {"four clockwise turns", {GXMatrixProc::RotateCW, GXMatrixProc::RotateCW, GXMatrixProc::RotateCW,
-                                  GXMatrixProc::RotateCW}},
-        {"four anticlockwise turns", {GXMatrixProc::RotateAntiCW, GXMatrixProc::RotateAntiCW,
-                                      GXMatrixProc::RotateAntiCW, GXMatrixProc::RotateAntiCW}},
+        {"four clockwise turns",
+         {GXMatrixProc::RotateCW, GXMatrixProc::RotateCW, GXMatrixProc::RotateCW, GXMatrixProc::RotateCW}},
+        {"four anticlockwise turns",
+         {GXMatrixProc::RotateAntiCW, GXMatrixProc::RotateAntiCW, GXMatrixProc::RotateAntiCW,
+          GXMatrixProc::RotateAntiCW}},
         {"clockwise then anticlockwise", {GXMatrixProc::RotateCW, GXMatrixProc::RotateAntiCW}},
         {"two flips left-right", {GXMatrixProc::FlipX, GXMatrixProc::FlipX}},
         {"two flips top-bottom", {GXMatrixProc::FlipY, GXMatrixProc::FlipY}},
-        {"both flips then two turns", {GXMatrixProc::FlipX, GXMatrixProc::FlipY, GXMatrixProc::RotateCW,
-                                       GXMatrixProc::RotateCW}},
+        {"both flips then two turns",
+         {GXMatrixProc::FlipX, GXMatrixProc::FlipY, GXMatrixProc::RotateCW, GXMatrixProc::RotateCW}},
     };
     for (const Case& c : cases) {
         GXMatrix2R2C matrix = start;

@@ -17,9 +17,7 @@ TEST(GXMutex, TheHolderMayTakeItAgain)
     mutex.Unlock();
 
     // Fully released: another thread can take it (a leftover hold would hang here).
-    std::thread other([&] {
-        GXMutexLock lock(mutex);
-    });
+    std::thread other([&] { GXMutexLock lock(mutex); });
     other.join();
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 class RecordingCallback : public INetCallback
 {
-public:
+  public:
     void OnProgress(double total, double received) override
     {
         calls.emplace_back(total, received);
@@ -39,7 +39,8 @@ std::string Head(const std::string& status, const std::string& fields)
 
 std::string ReadAll(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return "<missing>";
     std::string content;
@@ -58,7 +59,7 @@ bool Exists(const std::wstring& path)
 
 class GXNetTest : public ::testing::Test
 {
-protected:
+  protected:
     std::string Target() const { return GXString((m_folder / L"setup.exe").c_str()).c_str(); }
     std::wstring TargetW() const { return m_folder / L"setup.exe"; }
 
@@ -98,7 +99,8 @@ TEST_F(GXNetTest, WithoutContentLengthTheDownloadEndsWithTheConnection)
 {
     const std::string body = Body();
     LocalHttpServer server(Head("200 OK", ""), body, body.size());
-    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress), GXNet::Complete);
+    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress),
+              GXNet::Complete);
     EXPECT_TRUE(ReadAll(TargetW()) == body);
     ExpectRisingProgress(m_progress, 0.0, 300000.0);
 }
@@ -159,7 +161,8 @@ TEST_F(GXNetTest, AChunkedTransferIsPutTogether)
         chunked += "1000\r\n" + body.substr(at, 4096) + "\r\n";
     chunked += "0\r\n\r\n";
     LocalHttpServer server(Head("200 OK", "Transfer-Encoding: chunked\r\n"), chunked, chunked.size());
-    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress), GXNet::Complete);
+    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress),
+              GXNet::Complete);
     EXPECT_TRUE(ReadAll(TargetW()) == body);
     ExpectRisingProgress(m_progress, 0.0, double(body.size()));
 }

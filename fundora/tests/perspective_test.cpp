@@ -16,8 +16,14 @@ uint32_t Argb(int a, int r, int g, int b)
     return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
-int Red(uint32_t p) { return int(p >> 16 & 0xFF); }
-int Green(uint32_t p) { return int(p >> 8 & 0xFF); }
+int Red(uint32_t p)
+{
+    return int(p >> 16 & 0xFF);
+}
+int Green(uint32_t p)
+{
+    return int(p >> 8 & 0xFF);
+}
 
 // Red grows by 4 per column and green by 4 per row: bilinear sampling reproduces such
 // a ramp exactly, so the expected colour at a source point is known in closed form.

@@ -40,11 +40,8 @@ TEST(GXString, AnsiTextConvertsToUtf16ThroughTheCodePage)
         const wchar_t* wide;
     };
     const Case cases[] = {
-        {"plain", L"plain"},
-        {"\xE9t\xE9", L"\u00E9t\u00E9"},
-        {"\x80 5", L"\u20AC 5"},
-        {"37\xB0", L"37\u00B0"},
-        {"M\xFCller^Hans", L"M\u00FCller^Hans"},
+        {"plain", L"plain"},     {"\xE9t\xE9", L"\u00E9t\u00E9"},         {"\x80 5", L"\u20AC 5"},
+        {"37\xB0", L"37\u00B0"}, {"M\xFCller^Hans", L"M\u00FCller^Hans"},
     };
     for (const Case& c : cases) {
         const GXString text(c.ansi);

@@ -7,9 +7,10 @@
 TEST(GXTinyXml, ParsesADocumentThroughTheLibraryHeader)
 {
     TiXmlDocument document;
-    document.Parse("<?xml version = \"1.0\" encoding = \"utf - 8\"?>"
-                   "<OverInfo><LeftTop><Item tag = \"0x00100010\" prefix = \"\" newline = \"true\"/></LeftTop>"
-                   "</OverInfo>");
+    document.Parse(
+        "<?xml version = \"1.0\" encoding = \"utf - 8\"?>"
+        "<OverInfo><LeftTop><Item tag = \"0x00100010\" prefix = \"\" newline = \"true\"/></LeftTop>"
+        "</OverInfo>");
     ASSERT_FALSE(document.Error()) << document.ErrorDesc();
     const TiXmlElement* corner = document.RootElement()->FirstChildElement("LeftTop");
     ASSERT_NE(corner, nullptr);

@@ -26,7 +26,7 @@ std::vector<std::string> Texts(const GXArray<GXString>& list)
 // (it cannot make junctions). Removed again at the end.
 class WineFolderLink
 {
-public:
+  public:
     WineFolderLink(const std::wstring& link, const std::wstring& target) : m_link(link)
     {
         const std::string unixLink = UnixName(link), unixTarget = UnixName(target);
@@ -41,7 +41,7 @@ public:
     }
     bool Made() const { return m_made; }
 
-private:
+  private:
     static std::string UnixName(const std::wstring& path)
     {
         using Convert = char*(CDECL*)(const wchar_t*);
@@ -83,13 +83,14 @@ private:
 
 class FindFilesTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         CreateDirectoryW((m_folder / L"sub2").c_str(), nullptr);
         CreateDirectoryW((m_folder / L"sub1").c_str(), nullptr);
         CreateDirectoryW((m_folder / L"sub1\\deeper").c_str(), nullptr);
-        for (const wchar_t* file : {L"b.dcm", L"A.dcm", L"sub2\\x.dcm", L"sub1\\z.dcm", L"sub1\\deeper\\y.dcm"})
+        for (const wchar_t* file :
+             {L"b.dcm", L"A.dcm", L"sub2\\x.dcm", L"sub1\\z.dcm", L"sub1\\deeper\\y.dcm"})
             TempFolder::WriteFile(m_folder / file, "data");
         m_root = Ansi(m_folder.Path());
     }
@@ -105,8 +106,9 @@ TEST_F(FindFilesTest, ListsFilesByNameThenSubFoldersByName)
     GXArray<GXString> files;
     ASSERT_TRUE(GXUtil::FindFiles(m_root.c_str(), files, true));
     const std::vector<std::string> expected = {
-        m_root + "\\A.dcm",       m_root + "\\b.dcm",      m_root + "\\sub1\\z.dcm",
-        m_root + "\\sub1\\deeper\\y.dcm", m_root + "\\sub2\\x.dcm",
+        m_root + "\\A.dcm",       m_root + "\\b.dcm",
+        m_root + "\\sub1\\z.dcm", m_root + "\\sub1\\deeper\\y.dcm",
+        m_root + "\\sub2\\x.dcm",
     };
     EXPECT_EQ(Texts(files), expected);
 }
@@ -124,7 +126,8 @@ TEST_F(FindFilesTest, AppendsToTheListAndTakesWidePaths)
     GXArray<GXString> files;
     files.Add("first");
     ASSERT_TRUE(GXUtil::FindFiles((m_folder.Path() + L"\\sub1").c_str(), files, true));
-    const std::vector<std::string> expected = {"first", m_root + "\\sub1\\z.dcm", m_root + "\\sub1\\deeper\\y.dcm"};
+    const std::vector<std::string> expected = {"first", m_root + "\\sub1\\z.dcm",
+                                               m_root + "\\sub1\\deeper\\y.dcm"};
     EXPECT_EQ(Texts(files), expected);
 }
 

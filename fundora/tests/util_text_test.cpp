@@ -19,7 +19,9 @@ TEST(GXUtilText, Utf8ConvertsToUtf16)
         {"\xC3\xA9t\xC3\xA9", L"\u00E9t\u00E9"},
         {"\xE6\x97\xA5\xE6\x9C\xAC", L"\u65E5\u672C"},
         {"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},
-        {"a\xFF" "b", L"a\uFFFDb"},
+        {"a\xFF"
+         "b",
+         L"a\uFFFDb"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GXUtil::UTF82WStr(c.utf8), c.wide) << c.utf8;

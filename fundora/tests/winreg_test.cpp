@@ -11,7 +11,7 @@ const char* const kKey = "Software\\FundoraRegistryTest";
 
 class GXWinRegTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\FundoraRegistryTest"); }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\FundoraRegistryTest"); }
 
@@ -20,8 +20,8 @@ protected:
     {
         wchar_t text[256] = {};
         DWORD size = sizeof(text);
-        if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\FundoraRegistryTest", name, RRF_RT_REG_SZ, nullptr, text,
-                         &size) != ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\FundoraRegistryTest", name, RRF_RT_REG_SZ, nullptr,
+                         text, &size) != ERROR_SUCCESS)
             return L"<missing>";
         return text;
     }
