@@ -1,0 +1,168 @@
+#include "CImageData.h"
+
+#include "DcmTags.h"
+
+#include <GXDcmDataset.h>
+#include <GXDcmUtil.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int PhotometricCode(const GXDcmDataset& dataset)
+{
+    std::string text;
+    if (!dataset.GetString(DcmTag::PhotometricInterpretation, text))
+        return 0;
+    if (text == "MONOCHROME2")
+        return 1;
+    if (text == "RGB")
+        return 2;
+    return 0;
+}
+
+// The library's pixel record of a frame; false (and an empty record) when it cannot be decoded.
+bool DecodeFrame(GXDcmDataset* dataset, int frame, DcmImageInputData& record)
+{
+    return GXDcmUtil::GetImageInputData(dataset, &record, (unsigned long)std::max(frame, 0));
+}
+
+} // namespace
+
+CImageData::CImageData(GXDcmDataset* dataset) : m_dataset(dataset)
+{
+    if (!m_dataset)
+        return;
+    m_frameCount = m_dataset->TagExists(DcmTag::PixelData) ? 1 : 0;
+    m_multiFrame = m_dataset->GetInt32(DcmTag::NumberOfFrames, m_numberOfFrames);
+    if (m_multiFrame)
+        m_frameCount = (unsigned short)m_numberOfFrames;
+    m_dataset->GetUint16(DcmTag::Rows, m_rows);
+    m_dataset->GetUint16(DcmTag::Columns, m_columns);
+    m_photometric = PhotometricCode(*m_dataset);
+    unsigned short samples = 1;
+    m_dataset->GetUint16(DcmTag::SamplesPerPixel, samples);
+    m_rgb = samples == 3;
+}
+
+short CImageData::GetFrameCount() { return short(m_frameCount); }
+short CImageData::GetRows() { return short(m_rows); }
+short CImageData::GetColumns() { return short(m_columns); }
+int CImageData::GetPhotometric() { return m_photometric; }
+int CImageData::IsRGB() { return m_rgb; }
+
+CImageData::FrameRecord* CImageData::FindFrame(int frame)
+{
+    if (!m_dataset)
+        return nullptr;
+    frame = std::max(frame, 0);
+    auto found = m_frames.find(frame);
+    if (found != m_frames.end())
+        return &found->second;
+    if (frame != 0 && !(m_multiFrame && frame < m_numberOfFrames))
+        return nullptr;
+    FrameRecord& record = m_frames[frame];
+    ReadTopLevelGeometry(*m_dataset, record.geometry);
+    if (m_multiFrame) {
+        for (GXDcmDataset* group : {PerFrameGroup(*m_dataset, (unsigned long)frame), SharedGroup(*m_dataset)}) {
+            if (group)
+                ReadFunctionalGroupGeometry(*group, record.geometry);
+        }
+    }
+    return &record;
+}
+
+short* CImageData::GetPixelData(int frame)
+{
+    FrameRecord* record = FindFrame(frame);
+    if (!record)
+        return nullptr;
+    if (record->pixels.data)
+        return record->pixels.data;
+    DcmImageInputData decoded;
+    if (DecodeFrame(m_dataset, frame, decoded) && decoded.kind != DcmImageRGB) {
+        if (!record->pixels.Create(decoded.rows, decoded.columns) ||
+            !GXDcmUtil::GetImagePixelData(&decoded, record->pixels.data, (unsigned int)record->pixels.count))
+            record->pixels.Release();
+    }
+    decoded.Release();
+    return record->pixels.data;
+}
+
+unsigned long* CImageData::GetPixelDataRGB(int frame)
+{
+    FrameRecord* record = FindFrame(frame);
+    if (!record)
+        return nullptr;
+    if (record->pixelsRGB.data)
+        return record->pixelsRGB.data;
+    DcmImageInputData decoded;
+    if (DecodeFrame(m_dataset, frame, decoded) && decoded.kind == DcmImageRGB &&
+        decoded.byteCount >= size_t(decoded.rows) * decoded.columns * 3 &&
+        record->pixelsRGB.Create(decoded.rows, decoded.columns)) {
+        const unsigned char* rgb = decoded.buffer;
+        for (size_t i = 0; i < record->pixelsRGB.count; ++i, rgb += 3)
+            record->pixelsRGB.data[i] = (unsigned long)rgb[0] << 16 | (unsigned long)rgb[1] << 8 | rgb[2];
+    }
+    decoded.Release();
+    return record->pixelsRGB.data;
+}
+
+bool CImageData::CopyPixelData(short* buffer, unsigned int count, int frame)
+{
+    if (!buffer || count < (unsigned int)m_rows * m_columns)
+        return false;
+    FrameRecord* record = FindFrame(frame);
+    if (!record)
+        return false;
+    if (record->pixels.data) {
+        if (record->pixels.count > count)
+            return false;
+        std::memcpy(buffer, record->pixels.data, record->pixels.count * sizeof(short));
+        return true;
+    }
+    DcmImageInputData decoded;
+    const bool copied = DecodeFrame(m_dataset, frame, decoded) && decoded.kind != DcmImageRGB &&
+                        GXDcmUtil::GetImagePixelData(&decoded, buffer, count);
+    decoded.Release();
+    return copied;
+}
+
+bool CImageData::GetWindow(double& centre, double& width, int frame)
+{
+    const FrameRecord* record = FindFrame(frame);
+    if (!record)
+        return false;
+    centre = record->geometry.windowCentre;
+    width = record->geometry.windowWidth;
+    return true;
+}
+
+bool CImageData::GetPixelSpacing(double* spacing, int frame)
+{
+    const FrameRecord* record = FindFrame(frame);
+    if (!record || !spacing)
+        return false;
+    std::copy_n(record->geometry.spacing, 2, spacing);
+    return true;
+}
+
+bool CImageData::GetImageOrientation(double* orientation, int frame)
+{
+    const FrameRecord* record = FindFrame(frame);
+    if (!record || !orientation)
+        return false;
+    std::copy_n(record->geometry.orientation, 6, orientation);
+    return true;
+}
+
+bool CImageData::GetImagePosition(double* position, int frame)
+{
+    const FrameRecord* record = FindFrame(frame);
+    if (!record || !position)
+        return false;
+    std::copy_n(record->geometry.position, 3, position);
+    return true;
+}

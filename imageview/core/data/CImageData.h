@@ -1,0 +1,58 @@
+#pragma once
+
+#include "FrameGeometry.h"
+
+#include <IImageData.h>
+
+#include <GXData2D.h>
+
+#include <map>
+
+class GXDcmDataset;
+
+// Frame-wise pixels and geometry of one dataset (borrowed from the DICOM object that owns
+// this). Frame records are built on first use and kept until destruction, so pixel
+// pointers handed out never move.
+class CImageData : public IImageData
+{
+public:
+    explicit CImageData(GXDcmDataset* dataset);
+    ~CImageData() = default;
+    CImageData(const CImageData&) = delete;
+    CImageData& operator=(const CImageData&) = delete;
+
+    short GetFrameCount() override;
+    short GetRows() override;
+    short GetColumns() override;
+    int GetPhotometric() override;
+    int IsRGB() override;
+    short* GetPixelData(int frame) override;
+    unsigned long* GetPixelDataRGB(int frame) override;
+    bool CopyPixelData(short* buffer, unsigned int count, int frame) override;
+    bool GetWindow(double& centre, double& width, int frame) override;
+    bool GetPixelSpacing(double* spacing, int frame) override;
+    bool GetImageOrientation(double* orientation, int frame) override;
+    bool GetImagePosition(double* position, int frame) override;
+
+private:
+    struct FrameRecord
+    {
+        FrameGeometry geometry;
+        GXData2D<short> pixels;
+        GXData2D<unsigned long> pixelsRGB;
+    };
+
+    // The record of a frame (below 0 counts as 0), built on first use; null without a
+    // dataset or for a frame the dataset does not have.
+    FrameRecord* FindFrame(int frame);
+
+    GXDcmDataset* m_dataset;
+    unsigned short m_frameCount = 0;
+    unsigned short m_columns = 0;
+    unsigned short m_rows = 0;
+    bool m_rgb = false;
+    int m_photometric = 0;
+    bool m_multiFrame = false;      // Number of Frames is present
+    int m_numberOfFrames = 0;
+    std::map<int, FrameRecord> m_frames;
+};

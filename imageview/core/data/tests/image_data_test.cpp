@@ -1,0 +1,223 @@
+#include "GeneratedImage.h"
+#include "TestFolder.h"
+
+#include <GXDcmObject.h>
+#include <IImageData.h>
+
+#include <GXDcmFile.h>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A DICOM object that reads its own file, and its image data.
+struct Loaded
+{
+    GXDcmObject object;
+    IImageData* data = nullptr;
+
+    explicit Loaded(const std::string& path)
+    {
+        EXPECT_TRUE(object.ParseDcmFile(path.c_str(), false)) << path;
+        data = object.GetImageData();
+    }
+};
+
+// The stored values of a native signed 16-bit file, read by DCMTK itself.
+std::vector<int16_t> RawPixels(const std::string& path)
+{
+    DcmFileFormat file;
+    const Sint16* values = nullptr;
+    unsigned long count = 0;
+    if (file.loadFile(path.c_str()).bad() ||
+        file.getDataset()->findAndGetSint16Array(DCM_PixelData, values, &count).bad())
+        return {};
+    return std::vector<int16_t>(values, values + count);
+}
+
+std::string SaveImage(const TestFolder& folder, const GeneratedImage& image)
+{
+    const std::string path = folder.File("image.dcm");
+    EXPECT_TRUE(image.Save(path));
+    return path;
+}
+
+} // namespace
+
+TEST(ImageData, SingleFrameOfRealImageDecodedOnceAndCopied)
+{
+    const std::string path = TestFile("MR_small.dcm");
+    const std::vector<int16_t> raw = RawPixels(path);
+    ASSERT_EQ(64u * 64u, raw.size());
+    Loaded image(path);
+    ASSERT_NE(nullptr, image.data);
+    EXPECT_EQ(image.data, image.object.GetImageData());
+    EXPECT_EQ(1, image.data->GetFrameCount());
+    EXPECT_EQ(64, image.data->GetRows());
+    EXPECT_EQ(64, image.data->GetColumns());
+    EXPECT_EQ(1, image.data->GetPhotometric());
+    EXPECT_EQ(0, image.data->IsRGB());
+
+    // Copying before anything is cached reads the library's record directly.
+    std::vector<short> copy(raw.size(), 0);
+    EXPECT_FALSE(image.data->CopyPixelData(copy.data(), unsigned(copy.size() - 1), 0));
+    EXPECT_FALSE(image.data->CopyPixelData(nullptr, unsigned(copy.size()), 0));
+    ASSERT_TRUE(image.data->CopyPixelData(copy.data(), unsigned(copy.size()), 0));
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), copy.begin()));
+
+    short* pixels = image.data->GetPixelData(0);
+    ASSERT_NE(nullptr, pixels);
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), pixels));
+    EXPECT_EQ(pixels, image.data->GetPixelData(0));
+    EXPECT_EQ(pixels, image.data->GetPixelData(-1));
+    EXPECT_EQ(nullptr, image.data->GetPixelData(1));
+    EXPECT_EQ(nullptr, image.data->GetPixelDataRGB(0));
+    std::fill(copy.begin(), copy.end(), 0);
+    ASSERT_TRUE(image.data->CopyPixelData(copy.data(), unsigned(copy.size()), 0));
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), copy.begin()));
+
+    double centre = 1, width = 1, spacing[2] = {};
+    EXPECT_FALSE(image.data->GetWindow(centre, width, 1));
+    EXPECT_EQ(1, centre);
+    EXPECT_TRUE(image.data->GetPixelSpacing(spacing, -1));
+    EXPECT_DOUBLE_EQ(image.object.GetPixelSpacing()[0], spacing[0]);
+}
+
+TEST(ImageData, FramesOfMultiFrameImageKeepTheirPointers)
+{
+    TestFolder folder;
+    GeneratedImage generated;
+    generated.frames = 3;
+    generated.FillPixels();
+    Loaded image(SaveImage(folder, generated));
+    ASSERT_NE(nullptr, image.data);
+    EXPECT_EQ(3, image.data->GetFrameCount());
+
+    short* frames[3] = {};
+    for (int f = 0; f < 3; ++f) {
+        frames[f] = image.data->GetPixelData(f);
+        ASSERT_NE(nullptr, frames[f]) << f;
+    }
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(frames[f], image.data->GetPixelData(f));
+        for (int r = 0; r < generated.rows; ++r)
+            for (int c = 0; c < generated.columns; ++c)
+                EXPECT_EQ(GeneratedImage::Fill(f, r, c), frames[f][r * generated.columns + c]);
+    }
+    EXPECT_EQ(nullptr, image.data->GetPixelData(3));
+}
+
+TEST(ImageData, FrameCountBeyondThePixelDataGivesNoPixels)
+{
+    TestFolder folder;
+    GeneratedImage generated;
+    generated.frames = 2;
+    generated.FillPixels();
+    generated.extra = [](DcmDataset& d) { d.putAndInsertString(DCM_NumberOfFrames, "3"); };
+    Loaded image(SaveImage(folder, generated));
+    ASSERT_NE(nullptr, image.data);
+    EXPECT_EQ(3, image.data->GetFrameCount());
+    EXPECT_NE(nullptr, image.data->GetPixelData(1));
+    EXPECT_EQ(nullptr, image.data->GetPixelData(2));
+    std::vector<short> buffer(size_t(generated.rows) * generated.columns);
+    EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 2));
+    double position[3];
+    EXPECT_TRUE(image.data->GetImagePosition(position, 2));   // the frame exists, its pixels do not
+}
+
+TEST(ImageData, WindowAndGeometryPerFrameFromFunctionalGroups)
+{
+    TestFolder folder;
+    GeneratedImage generated;
+    generated.frames = 2;
+    generated.FillPixels();
+    generated.extra = [](DcmDataset& d) {
+        d.putAndInsertString(DCM_WindowCenter, "1");
+        d.putAndInsertString(DCM_WindowWidth, "2");
+        d.putAndInsertString(DCM_PixelSpacing, "9\\9");
+        DcmItem* shared = AppendItem(d, DCM_SharedFunctionalGroupsSequence);
+        AppendItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.3\\0.4");
+        for (int f = 0; f < 2; ++f) {
+            DcmItem* voi = AppendItem(*AppendItem(d, DCM_PerFrameFunctionalGroupsSequence), DCM_FrameVOILUTSequence);
+            voi->putAndInsertString(DCM_WindowCenter, f == 0 ? "-600" : "40");
+            voi->putAndInsertString(DCM_WindowWidth, f == 0 ? "1500" : "80");
+        }
+    };
+    Loaded image(SaveImage(folder, generated));
+    ASSERT_NE(nullptr, image.data);
+    const double expected[2][2] = {{-600, 1500}, {40, 80}};
+    for (int f = 0; f < 2; ++f) {
+        double centre = 0, width = 0, spacing[2] = {};
+        ASSERT_TRUE(image.data->GetWindow(centre, width, f));
+        EXPECT_EQ(expected[f][0], centre);
+        EXPECT_EQ(expected[f][1], width);
+        ASSERT_TRUE(image.data->GetPixelSpacing(spacing, f));
+        EXPECT_DOUBLE_EQ(0.3, spacing[0]);
+        EXPECT_DOUBLE_EQ(0.4, spacing[1]);
+    }
+}
+
+TEST(ImageData, RgbImageGivesColourPixelsOnly)
+{
+    struct Case
+    {
+        const char* file;
+    } cases[] = {{"SC_rgb_small_odd.dcm"}, {"SC_rgb_jpeg_dcmtk.dcm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loaded image(TestFile(c.file));
+        ASSERT_NE(nullptr, image.data);
+        EXPECT_EQ(1, image.data->IsRGB());
+        EXPECT_EQ(nullptr, image.data->GetPixelData(0));
+        const unsigned long* pixels = image.data->GetPixelDataRGB(0);
+        ASSERT_NE(nullptr, pixels);
+        EXPECT_EQ(pixels, image.data->GetPixelDataRGB(0));
+    }
+    Loaded small(TestFile("SC_rgb_small_odd.dcm"));
+    EXPECT_EQ(2, small.data->GetPhotometric());
+    const unsigned long* pixels = small.data->GetPixelDataRGB(0);
+    EXPECT_EQ(0xA68D34u, pixels[0]);
+    EXPECT_EQ(0x3F57B0u, pixels[4]);
+    EXPECT_EQ(0x9E9E9Eu, pixels[8]);
+}
+
+TEST(ImageData, PhotometricCodes)
+{
+    struct Case
+    {
+        const char* photometric;   // null: absent
+        int code;
+    } cases[] = {
+        {"MONOCHROME1", 0}, {"MONOCHROME2", 1}, {"RGB", 2}, {"PALETTE COLOR", 0}, {"YBR_FULL", 0}, {nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photometric ? c.photometric : "absent");
+        TestFolder folder;
+        GeneratedImage generated;
+        generated.FillPixels();
+        generated.extra = [&c](DcmDataset& d) {
+            if (c.photometric)
+                d.putAndInsertString(DCM_PhotometricInterpretation, c.photometric);
+            else
+                d.findAndDeleteElement(DCM_PhotometricInterpretation);
+        };
+        Loaded image(SaveImage(folder, generated));
+        ASSERT_NE(nullptr, image.data);
+        EXPECT_EQ(c.code, image.data->GetPhotometric());
+    }
+}
+
+TEST(ImageData, NoImageDataWithoutPixelData)
+{
+    TestFolder folder;
+    GeneratedImage generated;   // no pixels
+    Loaded image(SaveImage(folder, generated));
+    EXPECT_EQ(nullptr, image.data);
+    double position[3];
+    EXPECT_FALSE(image.object.GetImagePositionPatient(position, 0));
+}
