@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+// Listeners must be declared before the data center: its destructor raises the cleared event.
 struct CenterDeleter
 {
     void operator()(IGXDcmDataCenter* center) const { ReleaseDcmDataCenter(center); }

@@ -1,8 +1,5 @@
 #include "EventLog.h"
-#include "GeneratedImage.h"
-#include "TestFolder.h"
-
-#include <IGXDcmDataCenter.h>
+#include "LoaderFixture.h"
 
 #include <IGXDcmObject.h>
 #include <IGXDcmSeries.h>
@@ -21,17 +18,6 @@
 #include <set>
 
 namespace {
-
-struct CenterDeleter
-{
-    void operator()(IGXDcmDataCenter* center) const { ReleaseDcmDataCenter(center); }
-};
-using Center = std::unique_ptr<IGXDcmDataCenter, CenterDeleter>;
-
-Center MakeCenter()
-{
-    return Center(CreateDcmDataCenter());
-}
 
 // The SOP Instance UIDs of a series, in the series' order.
 std::vector<std::string> SopUIDs(IGXDcmSeries* series)
@@ -61,9 +47,9 @@ std::string RealFolder(const std::string& name)
 // first file, in the search's name order), their series and Instance Number order.
 TEST(DataModel, RealFolderLoadedAsynchronouslyGivesStudySeriesObjectTree)
 {
-    Center center = MakeCenter();
-    ASSERT_TRUE(center);
     EventLog log;
+    Center center(CreateDcmDataCenter());
+    ASSERT_TRUE(center);
     center->RegisterCallback(&log);
     const unsigned int id = center->LoadFolderAsync(RealFolder("98892003").c_str());
     ASSERT_NE(0u, id);
@@ -120,7 +106,7 @@ TEST(DataModel, WholeTreeMatchesDirectReadingOfEachFile)
     }
     ASSERT_EQ(7u, reference.size());   // two patients with two studies, two with one, one with three
 
-    Center center = MakeCenter();
+    Center center(CreateDcmDataCenter());
     const GXArray<IGXDcmObject*> loaded = center->LoadFolder(RealFolder("").c_str());
     std::map<std::string, std::map<std::string, std::set<std::string>>> model;
     for (int s = 0; s < center->GetStudyCount(); ++s) {
@@ -157,7 +143,7 @@ TEST(DataModel, SeriesKeepsInstanceNumberOrderWithEqualNumbersInReverseLoadingOr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
-        Center center = MakeCenter();
+        Center center(CreateDcmDataCenter());
         std::vector<std::string> sops;
         for (size_t i = 0; i < c.loadedNumbers.size(); ++i) {
             GeneratedImage image;
@@ -186,7 +172,7 @@ TEST(DataModel, SameInstanceTwiceKeepsTheFirstFileAndReportsItsObjectAgain)
     image.instanceNumber = 7;   // same SOP Instance UID, other contents
     ASSERT_TRUE(image.Save(second));
 
-    Center center = MakeCenter();
+    Center center(CreateDcmDataCenter());
     GXArray<IGXDcmObject*> a, b, c;
     ASSERT_TRUE(center->LoadFile(first.c_str(), a));
     ASSERT_TRUE(center->LoadFile(first.c_str(), b));
@@ -215,7 +201,7 @@ TEST(DataModel, FilesWithoutIdentifiersAddNoObject)
         std::ofstream text(folder.File("text.dcm"));
         text << "not a DICOM file";
     }
-    Center center = MakeCenter();
+    Center center(CreateDcmDataCenter());
     GXArray<IGXDcmObject*> objects;
     objects.Add(nullptr);
     EXPECT_TRUE(center->LoadFile(folder.File("nosop.dcm").c_str(), objects));
@@ -234,7 +220,7 @@ TEST(DataModel, FilesWithoutIdentifiersAddNoObject)
 TEST(DataModel, LookupsCompareWholeTextsExactly)
 {
     TestFolder folder;
-    Center center = MakeCenter();
+    Center center(CreateDcmDataCenter());
     const std::string studies[] = {"1.2.3.10", "1.2.3.1"};
     for (int s = 0; s < 2; ++s) {
         GeneratedImage image;
@@ -264,7 +250,7 @@ TEST(DataModel, LookupsCompareWholeTextsExactly)
 TEST(DataModel, RemoveSeriesDeletesOnlyItsOwnSeriesKeepingOrder)
 {
     TestFolder folder;
-    Center center = MakeCenter();
+    Center center(CreateDcmDataCenter());
     for (int s = 0; s < 3; ++s) {
         GeneratedImage image;
         image.seriesInstanceUID += "." + std::to_string(s);
@@ -289,7 +275,7 @@ TEST(DataModel, RemoveSeriesDeletesOnlyItsOwnSeriesKeepingOrder)
 
 TEST(DataModel, GenerationsAreOneCounterStartingAtOne)
 {
-    Center center = MakeCenter();
+    Center center(CreateDcmDataCenter());
     EXPECT_EQ(1u, center->NextGeneration());
     EXPECT_EQ(2u, center->NextGeneration());
     center->Clear();                       // takes 3
@@ -299,7 +285,7 @@ TEST(DataModel, GenerationsAreOneCounterStartingAtOne)
 
 TEST(DataModel, SynchronousFolderLoadGivesEveryObjectAndEmptyResultsForBadFolders)
 {
-    Center center = MakeCenter();
+    Center center(CreateDcmDataCenter());
     EXPECT_EQ(0, center->LoadFolder(nullptr).GetLength());
     EXPECT_EQ(0, center->LoadFolder(RealFolder("no-such-folder").c_str()).GetLength());
     const GXArray<IGXDcmObject*> objects = center->LoadFolder(RealFolder("98892001").c_str());

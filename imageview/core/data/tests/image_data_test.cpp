@@ -32,12 +32,13 @@ struct Loaded
 std::vector<int16_t> RawPixels(const std::string& path)
 {
     DcmFileFormat file;
-    const Sint16* values = nullptr;
+    const Uint16* values = nullptr;
     unsigned long count = 0;
     if (file.loadFile(path.c_str()).bad() ||
-        file.getDataset()->findAndGetSint16Array(DCM_PixelData, values, &count).bad())
+        file.getDataset()->findAndGetUint16Array(DCM_PixelData, values, &count).bad())
         return {};
-    return std::vector<int16_t>(values, values + count);
+    const int16_t* signedValues = reinterpret_cast<const int16_t*>(values);
+    return std::vector<int16_t>(signedValues, signedValues + count);
 }
 
 std::string SaveImage(const TestFolder& folder, const GeneratedImage& image)

@@ -59,8 +59,8 @@ TEST(Loader, RejectedRequestsUseNoIdAndRaiseNothing)
 {
     TestFolder folder;
     const std::vector<std::string> paths = WriteSeries(folder, 1);
-    Center center(CreateDcmDataCenter());
     EventLog log;
+    Center center(CreateDcmDataCenter());
     center->RegisterCallback(&log);
     EXPECT_EQ(0u, center->LoadFileAsync(nullptr));
     EXPECT_EQ(0u, center->LoadFolderAsync(nullptr));
@@ -81,8 +81,8 @@ TEST(Loader, ProgressAfterEveryFileAlsoAFailedOneThenOneFinishedEvent)
     std::ofstream(text) << "not DICOM";
     const std::vector<std::string> paths = {images[0], text, images[1]};
 
-    Center center(CreateDcmDataCenter());
     EventLog log;
+    Center center(CreateDcmDataCenter());
     center->RegisterCallback(&log);
     center->RegisterCallback(&log);   // once only
     const unsigned int id = center->LoadFilesAsync(PathArray(paths));
@@ -109,8 +109,8 @@ TEST(Loader, SameFileTwiceInOneRequestIsOneObjectReportedTwice)
 {
     TestFolder folder;
     const std::vector<std::string> images = WriteSeries(folder, 1);
-    Center center(CreateDcmDataCenter());
     EventLog log;
+    Center center(CreateDcmDataCenter());
     center->RegisterCallback(&log);
     const unsigned int id = center->LoadFilesAsync(PathArray({images[0], images[0]}));
     ASSERT_TRUE(log.WaitFinished(id));
@@ -122,9 +122,9 @@ TEST(Loader, ClearOvertakesTheRunningRequestButNotALaterOne)
 {
     TestFolder folder;
     const std::vector<std::string> paths = WriteSeries(folder, 40);
-    Center center(CreateDcmDataCenter());
     EventLog log;
     GateListener gate(2);
+    Center center(CreateDcmDataCenter());
     center->RegisterCallback(&log);
     center->RegisterCallback(&gate);
     const unsigned int overtaken = center->LoadFilesAsync(PathArray(paths));
@@ -152,9 +152,9 @@ TEST(Loader, RequestsQueuedBeforeClearFinishEmpty)
 {
     TestFolder folder;
     const std::vector<std::string> paths = WriteSeries(folder, 3);
-    Center center(CreateDcmDataCenter());
     EventLog log;
     GateListener gate(1);
+    Center center(CreateDcmDataCenter());
     center->RegisterCallback(&log);
     center->RegisterCallback(&gate);
     const unsigned int running = center->LoadFilesAsync(PathArray(paths));
@@ -172,8 +172,8 @@ TEST(Loader, RequestsQueuedBeforeClearFinishEmpty)
 TEST(Loader, EmptyFolderGivesARequestWithoutFiles)
 {
     TestFolder folder;
-    Center center(CreateDcmDataCenter());
     EventLog log;
+    Center center(CreateDcmDataCenter());
     center->RegisterCallback(&log);
     const unsigned int id = center->LoadFolderAsync(folder.Path().c_str());
     ASSERT_NE(0u, id);
@@ -186,7 +186,6 @@ TEST(Loader, UnregisteredListenersHearNothingMoreAndOthersKeepTheirOrder)
 {
     TestFolder folder;
     const std::vector<std::string> paths = WriteSeries(folder, 1);
-    Center center(CreateDcmDataCenter());
     std::vector<int> order;
     struct Tagged : IGXDcmDataCenterCallback
     {
@@ -197,6 +196,7 @@ TEST(Loader, UnregisteredListenersHearNothingMoreAndOthersKeepTheirOrder)
         void OnLoadFinished(const GXLoadProgress&) override {}
         void OnCleared() override { order->push_back(tag); }
     } a(&order, 1), b(&order, 2), c(&order, 3);
+    Center center(CreateDcmDataCenter());
     center->RegisterCallback(&a);
     center->RegisterCallback(&b);
     center->RegisterCallback(&c);
