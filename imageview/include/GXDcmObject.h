@@ -10,7 +10,7 @@ class GXDcmDataset;
 // all state lives in a private record, so it is neither copied nor assigned.
 class IMAGORA_API GXDcmObject : public IGXDcmObject
 {
-public:
+  public:
     GXDcmObject();
     ~GXDcmObject() override;
     GXDcmObject(const GXDcmObject&) = delete;
@@ -69,7 +69,7 @@ public:
     bool GetFrameNumber(int& count) override;
     IImageData* GetImageData() override;
 
-private:
+  private:
     struct Record;
 
     void ResetMemberValues();

@@ -15,11 +15,11 @@ class IGXDcmStudy;
 // objects stay owned by the data center.
 struct GXLoadProgress
 {
-    unsigned int id = 0;           // the request id
-    int total = 0;                 // paths of the request
-    int done = 0;                  // progress: files processed so far, this one included; finished: 0
-    const char* path = nullptr;    // progress: the file just processed; finished: null
-    uint64_t generation = 0;       // the request's generation
+    unsigned int id = 0;        // the request id
+    int total = 0;              // paths of the request
+    int done = 0;               // progress: files processed so far, this one included; finished: 0
+    const char* path = nullptr; // progress: the file just processed; finished: null
+    uint64_t generation = 0;    // the request's generation
     // Progress: the objects of the file just processed (empty when it failed). Finished:
     // every object of the request in file order, empty when a clear overtook the request.
     GXArray<IGXDcmObject*> objects;
@@ -30,12 +30,12 @@ struct GXLoadProgress
 // model pointer is invalid after it.
 class IGXDcmDataCenterCallback
 {
-public:
+  public:
     virtual void OnLoadProgress(const GXLoadProgress& progress) = 0;
     virtual void OnLoadFinished(const GXLoadProgress& result) = 0;
     virtual void OnCleared() = 0;
 
-protected:
+  protected:
     ~IGXDcmDataCenterCallback() = default;
 };
 
@@ -44,7 +44,7 @@ protected:
 // Every operation is called from the thread that owns the data center.
 class IGXDcmDataCenter
 {
-public:
+  public:
     // Overtakes every request, raises the cleared event to the listeners still registered,
     // deletes the model and waits for the loader thread, letting messages sent to the
     // calling thread through meanwhile.

@@ -16,7 +16,7 @@ struct DcmImageInputData;
 // Texts are borrowed and stay valid while the object lives.
 class IMAGORA_API IGXDcmObject
 {
-public:
+  public:
     IGXDcmObject() {}
     IGXDcmObject(const IGXDcmObject&) {}
     IGXDcmObject& operator=(const IGXDcmObject&) { return *this; }

@@ -7,7 +7,7 @@ class IGXDcmStudy;
 // series deletes its objects and their files.
 class IGXDcmSeries
 {
-public:
+  public:
     virtual ~IGXDcmSeries() {}
 
     virtual IGXDcmStudy* GetStudy() = 0;

@@ -7,7 +7,7 @@ class IGXDcmSeries;
 // its series.
 class IGXDcmStudy
 {
-public:
+  public:
     virtual ~IGXDcmStudy() {}
 
     virtual const char* GetStudyInstanceUID() = 0;

@@ -5,7 +5,7 @@
 // 0 counts as frame 0. The owner deletes the concrete class (no virtual destructor).
 class IImageData
 {
-public:
+  public:
     virtual short GetFrameCount() = 0;
     virtual short GetRows() = 0;
     virtual short GetColumns() = 0;
@@ -26,6 +26,6 @@ public:
     virtual bool GetImageOrientation(double* orientation, int frame) = 0;
     virtual bool GetImagePosition(double* position, int frame) = 0;
 
-protected:
+  protected:
     ~IImageData() = default;
 };

@@ -47,11 +47,26 @@ CImageData::CImageData(GXDcmDataset* dataset) : m_dataset(dataset)
     m_rgb = samples == 3;
 }
 
-short CImageData::GetFrameCount() { return short(m_frameCount); }
-short CImageData::GetRows() { return short(m_rows); }
-short CImageData::GetColumns() { return short(m_columns); }
-int CImageData::GetPhotometric() { return m_photometric; }
-int CImageData::IsRGB() { return m_rgb; }
+short CImageData::GetFrameCount()
+{
+    return short(m_frameCount);
+}
+short CImageData::GetRows()
+{
+    return short(m_rows);
+}
+short CImageData::GetColumns()
+{
+    return short(m_columns);
+}
+int CImageData::GetPhotometric()
+{
+    return m_photometric;
+}
+int CImageData::IsRGB()
+{
+    return m_rgb;
+}
 
 CImageData::FrameRecord* CImageData::FindFrame(int frame)
 {
@@ -66,7 +81,8 @@ CImageData::FrameRecord* CImageData::FindFrame(int frame)
     FrameRecord& record = m_frames[frame];
     ReadTopLevelGeometry(*m_dataset, record.geometry);
     if (m_multiFrame) {
-        for (GXDcmDataset* group : {PerFrameGroup(*m_dataset, (unsigned long)frame), SharedGroup(*m_dataset)}) {
+        for (GXDcmDataset* group :
+             {PerFrameGroup(*m_dataset, (unsigned long)frame), SharedGroup(*m_dataset)}) {
             if (group)
                 ReadFunctionalGroupGeometry(*group, record.geometry);
         }

@@ -15,7 +15,7 @@ class GXDcmDataset;
 // pointers handed out never move.
 class CImageData : public IImageData
 {
-public:
+  public:
     explicit CImageData(GXDcmDataset* dataset);
     ~CImageData() = default;
     CImageData(const CImageData&) = delete;
@@ -34,7 +34,7 @@ public:
     bool GetImageOrientation(double* orientation, int frame) override;
     bool GetImagePosition(double* position, int frame) override;
 
-private:
+  private:
     struct FrameRecord
     {
         FrameGeometry geometry;
@@ -52,7 +52,7 @@ private:
     unsigned short m_rows = 0;
     bool m_rgb = false;
     int m_photometric = 0;
-    bool m_multiFrame = false;      // Number of Frames is present
+    bool m_multiFrame = false; // Number of Frames is present
     int m_numberOfFrames = 0;
     std::map<int, FrameRecord> m_frames;
 };

@@ -73,7 +73,8 @@ bool ReadRescale(GXDcmDataset& dataset, unsigned long frame, double& intercept, 
     int frames = 0;
     if (ReadNumberOfFrames(dataset, frames)) {
         for (GXDcmDataset* group : {PerFrameGroup(dataset, frame), SharedGroup(dataset)}) {
-            if (group && ReadRescaleAt(FirstItem(*group, DcmTag::PixelValueTransformationSequence), intercept, slope))
+            if (group &&
+                ReadRescaleAt(FirstItem(*group, DcmTag::PixelValueTransformationSequence), intercept, slope))
                 return true;
         }
     }

@@ -8,9 +8,9 @@ struct FrameGeometry
 {
     double windowCentre = 0.0;
     double windowWidth = 0.0;
-    double orientation[6] = {};   // row direction cosines, then column direction cosines
-    double position[3] = {};      // patient position of the first pixel, mm
-    double spacing[2] = {};       // between rows, then between columns, mm
+    double orientation[6] = {}; // row direction cosines, then column direction cosines
+    double position[3] = {};    // patient position of the first pixel, mm
+    double spacing[2] = {};     // between rows, then between columns, mm
 };
 
 // Window Center and Width (value 0), Pixel Spacing, Image Orientation and Position at the

@@ -64,7 +64,7 @@ bool GXDcmDataCenter::LoadFile(const char* path, GXArray<IGXDcmObject*>& objects
     }
     GXArray<IGXDcmObject*> added;
     if (study->AddDcmObject(file.get(), added) == file.get())
-        file.release();   // the series keeps it
+        file.release(); // the series keeps it
     for (int i = 0; i < added.GetLength(); ++i)
         objects.Add(added.GetValue(i));
     return true;

@@ -17,7 +17,7 @@ class GXDcmStudy;
 // never holds it while it raises an event.
 class GXDcmDataCenter : public IGXDcmDataCenter, private ILoadRequestHandler
 {
-public:
+  public:
     GXDcmDataCenter();
     ~GXDcmDataCenter() override;
     GXDcmDataCenter(const GXDcmDataCenter&) = delete;
@@ -43,7 +43,7 @@ public:
     void SetLoadFlag(bool loadAllData) override;
     void SetOption(int option) override;
 
-private:
+  private:
     void HandleLoadRequest(const GXLoadRequest& request) override;
     // Posts a request of these paths to the loader thread; its id, or 0 when the post failed.
     unsigned int PostRequest(std::vector<std::string> paths);
@@ -61,6 +61,6 @@ private:
     std::vector<IGXDcmDataCenterCallback*> m_listeners;
     int m_option = 0;
     bool m_loadAllData = false;
-    bool m_destroying = false;   // no more events; the loader thread drops its requests
+    bool m_destroying = false; // no more events; the loader thread drops its requests
     LoaderThread m_loader;
 };

@@ -32,7 +32,7 @@ struct GXDcmObject::Record
     IGXDcmSeries* series = nullptr;
     GXDcmFile ownFile;
     GXDcmFile* currentFile = &ownFile;
-    std::unique_ptr<CImageData> imageData;   // declared after the file it borrows from
+    std::unique_ptr<CImageData> imageData; // declared after the file it borrows from
 
     GXDcmDataset& Dataset() { return *currentFile->GetDataset(); }
     const GXDcmDataset& Dataset() const { return *currentFile->GetDataset(); }
@@ -40,8 +40,7 @@ struct GXDcmObject::Record
 
 namespace {
 
-template <typename T>
-void CopyPixels(GXData2D<T>& target, const T* data, int rows, int columns)
+template <typename T> void CopyPixels(GXData2D<T>& target, const T* data, int rows, int columns)
 {
     if (!data || rows <= 0 || columns <= 0 || !target.Create(rows, columns))
         return;
@@ -171,24 +170,78 @@ bool GXDcmObject::ParseDcmDataset(GXDcmDataset* dataset)
     return !r.sopInstanceUID.empty() && !r.seriesInstanceUID.empty() && !r.studyInstanceUID.empty();
 }
 
-IGXDcmSeries* GXDcmObject::GetSeries() { return m_record->series; }
-const char* GXDcmObject::GetFilePath() { return m_record->currentFile->GetFilePath(); }
-const char* GXDcmObject::GetSopInstanceUID() { return m_record->sopInstanceUID.c_str(); }
-const char* GXDcmObject::GetSeriesInstanceUID() { return m_record->seriesInstanceUID.c_str(); }
-const char* GXDcmObject::GetStudyInstanceUID() { return m_record->studyInstanceUID.c_str(); }
-int GXDcmObject::GetInstanceNumber() { return m_record->instanceNumber; }
-unsigned short GXDcmObject::GetColumns() const { return m_record->columns; }
-unsigned short GXDcmObject::GetRows() const { return m_record->rows; }
-double GXDcmObject::GetWindowCenter() const { return m_record->geometry.windowCentre; }
-double GXDcmObject::GetWindowWidth() const { return m_record->geometry.windowWidth; }
-double GXDcmObject::GetRescaleIntercept() const { return m_record->rescaleIntercept; }
-double GXDcmObject::GetRescaleSlope() const { return m_record->rescaleSlope; }
-const char* GXDcmObject::GetPatientPosition() { return m_record->patientPosition.c_str(); }
-const double* GXDcmObject::GetImageOrientationPatient() { return m_record->geometry.orientation; }
-const double* GXDcmObject::GetImagePositionPatient() { return m_record->geometry.position; }
-const double* GXDcmObject::GetPixelSpacing() { return m_record->geometry.spacing; }
-GXDcmFile* GXDcmObject::GetDcmFile() { return m_record->currentFile; }
-unsigned long GXDcmObject::GetFrameIndex() { return m_record->frameIndex; }
+IGXDcmSeries* GXDcmObject::GetSeries()
+{
+    return m_record->series;
+}
+const char* GXDcmObject::GetFilePath()
+{
+    return m_record->currentFile->GetFilePath();
+}
+const char* GXDcmObject::GetSopInstanceUID()
+{
+    return m_record->sopInstanceUID.c_str();
+}
+const char* GXDcmObject::GetSeriesInstanceUID()
+{
+    return m_record->seriesInstanceUID.c_str();
+}
+const char* GXDcmObject::GetStudyInstanceUID()
+{
+    return m_record->studyInstanceUID.c_str();
+}
+int GXDcmObject::GetInstanceNumber()
+{
+    return m_record->instanceNumber;
+}
+unsigned short GXDcmObject::GetColumns() const
+{
+    return m_record->columns;
+}
+unsigned short GXDcmObject::GetRows() const
+{
+    return m_record->rows;
+}
+double GXDcmObject::GetWindowCenter() const
+{
+    return m_record->geometry.windowCentre;
+}
+double GXDcmObject::GetWindowWidth() const
+{
+    return m_record->geometry.windowWidth;
+}
+double GXDcmObject::GetRescaleIntercept() const
+{
+    return m_record->rescaleIntercept;
+}
+double GXDcmObject::GetRescaleSlope() const
+{
+    return m_record->rescaleSlope;
+}
+const char* GXDcmObject::GetPatientPosition()
+{
+    return m_record->patientPosition.c_str();
+}
+const double* GXDcmObject::GetImageOrientationPatient()
+{
+    return m_record->geometry.orientation;
+}
+const double* GXDcmObject::GetImagePositionPatient()
+{
+    return m_record->geometry.position;
+}
+const double* GXDcmObject::GetPixelSpacing()
+{
+    return m_record->geometry.spacing;
+}
+GXDcmFile* GXDcmObject::GetDcmFile()
+{
+    return m_record->currentFile;
+}
+unsigned long GXDcmObject::GetFrameIndex()
+{
+    return m_record->frameIndex;
+}
 
 const unsigned long* GXDcmObject::GetPixelDataRGB()
 {
@@ -198,7 +251,8 @@ const unsigned long* GXDcmObject::GetPixelDataRGB()
     GXDcmDataset& dataset = r.Dataset();
     unsigned short samples, rows, columns, bitsAllocated, representation, bitsStored;
     if (!dataset.GetUint16(DcmTag::SamplesPerPixel, samples) || !dataset.GetUint16(DcmTag::Rows, rows) ||
-        !dataset.GetUint16(DcmTag::Columns, columns) || !dataset.GetUint16(DcmTag::BitsAllocated, bitsAllocated) ||
+        !dataset.GetUint16(DcmTag::Columns, columns) ||
+        !dataset.GetUint16(DcmTag::BitsAllocated, bitsAllocated) ||
         !dataset.GetUint16(DcmTag::PixelRepresentation, representation) ||
         !dataset.GetUint16(DcmTag::BitsStored, bitsStored) || samples != 3 || bitsAllocated != 8)
         return nullptr;
@@ -236,8 +290,7 @@ std::vector<GXDcmDataset*> GXDcmObject::AttributeLevels()
 namespace {
 
 // Asks each level in order; the first success gives the value.
-template <typename Read>
-bool ReadFirst(const std::vector<GXDcmDataset*>& levels, Read read)
+template <typename Read> bool ReadFirst(const std::vector<GXDcmDataset*>& levels, Read read)
 {
     for (GXDcmDataset* level : levels) {
         if (read(*level))
@@ -250,27 +303,32 @@ bool ReadFirst(const std::vector<GXDcmDataset*>& levels, Read read)
 
 bool GXDcmObject::GetAttributeValue(unsigned long tag, std::string& value, unsigned long index)
 {
-    return ReadFirst(AttributeLevels(), [&](GXDcmDataset& level) { return level.GetString(tag, value, index); });
+    return ReadFirst(AttributeLevels(),
+                     [&](GXDcmDataset& level) { return level.GetString(tag, value, index); });
 }
 
 bool GXDcmObject::GetAttributeValue(unsigned long tag, std::wstring& value, unsigned long index)
 {
-    return ReadFirst(AttributeLevels(), [&](GXDcmDataset& level) { return level.GetString(tag, value, index); });
+    return ReadFirst(AttributeLevels(),
+                     [&](GXDcmDataset& level) { return level.GetString(tag, value, index); });
 }
 
 bool GXDcmObject::GetAttributeValue(unsigned long tag, GXString& value, unsigned long index)
 {
-    return ReadFirst(AttributeLevels(), [&](GXDcmDataset& level) { return level.GetString(tag, value, index); });
+    return ReadFirst(AttributeLevels(),
+                     [&](GXDcmDataset& level) { return level.GetString(tag, value, index); });
 }
 
 bool GXDcmObject::GetAttributeValue(unsigned long tag, double& value, unsigned long index)
 {
-    return ReadFirst(AttributeLevels(), [&](GXDcmDataset& level) { return level.GetFloat64(tag, value, index); });
+    return ReadFirst(AttributeLevels(),
+                     [&](GXDcmDataset& level) { return level.GetFloat64(tag, value, index); });
 }
 
 bool GXDcmObject::GetAttributeValue(unsigned long tag, int& value, unsigned long index)
 {
-    return ReadFirst(AttributeLevels(), [&](GXDcmDataset& level) { return level.GetInt32(tag, value, index); });
+    return ReadFirst(AttributeLevels(),
+                     [&](GXDcmDataset& level) { return level.GetInt32(tag, value, index); });
 }
 
 bool GXDcmObject::GetAttributeValue(unsigned long tag, std::string& value)

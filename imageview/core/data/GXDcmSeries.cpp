@@ -16,7 +16,7 @@ GXDcmSeries::GXDcmSeries(IGXDcmStudy* study, const std::string& uid, GXMutex& mo
 
 GXDcmSeries::~GXDcmSeries()
 {
-    m_objects.clear();   // objects read the files
+    m_objects.clear(); // objects read the files
     m_files.clear();
 }
 
@@ -75,8 +75,9 @@ GXDcmFile* GXDcmSeries::AddDcmObject(GXDcmFile* file, GXArray<IGXDcmObject*>& ob
     object->SetDcmFile(serving, 0);
     object->SetDcmSeries(this);
     const int number = object->GetInstanceNumber();
-    const auto before = std::find_if(m_objects.begin(), m_objects.end(),
-                                     [number](const auto& other) { return other->GetInstanceNumber() >= number; });
+    const auto before = std::find_if(m_objects.begin(), m_objects.end(), [number](const auto& other) {
+        return other->GetInstanceNumber() >= number;
+    });
     objects.Add(object.get());
     m_objects.insert(before, std::move(object));
     return serving;

@@ -17,7 +17,7 @@ class GXDcmObject;
 // that serve its SOP instances. The list is guarded by the data center's model lock.
 class GXDcmSeries : public IGXDcmSeries
 {
-public:
+  public:
     GXDcmSeries(IGXDcmStudy* study, const std::string& uid, GXMutex& modelLock);
     ~GXDcmSeries() override;
     GXDcmSeries(const GXDcmSeries&) = delete;
@@ -35,10 +35,10 @@ public:
     // Instance UID (nothing added).
     GXDcmFile* AddDcmObject(GXDcmFile* file, GXArray<IGXDcmObject*>& objects);
 
-private:
+  private:
     IGXDcmStudy* m_study;
     std::string m_uid;
     GXMutex& m_modelLock;
-    std::map<std::string, std::unique_ptr<GXDcmFile>> m_files;   // by SOP Instance UID
+    std::map<std::string, std::unique_ptr<GXDcmFile>> m_files; // by SOP Instance UID
     std::vector<std::unique_ptr<GXDcmObject>> m_objects;
 };

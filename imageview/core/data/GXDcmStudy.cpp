@@ -58,8 +58,8 @@ bool GXDcmStudy::RemoveSeries(IGXDcmSeries* series)
     if (!series)
         return false;
     GXMutexLock lock(m_modelLock);
-    const auto found =
-        std::find_if(m_series.begin(), m_series.end(), [series](const auto& own) { return own.get() == series; });
+    const auto found = std::find_if(m_series.begin(), m_series.end(),
+                                    [series](const auto& own) { return own.get() == series; });
     if (found != m_series.end())
         m_series.erase(found);
     return true;

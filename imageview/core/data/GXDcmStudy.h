@@ -16,7 +16,7 @@ class GXDcmSeries;
 // data center's model lock.
 class GXDcmStudy : public IGXDcmStudy
 {
-public:
+  public:
     GXDcmStudy(const std::string& uid, GXMutex& modelLock);
     ~GXDcmStudy() override;
     GXDcmStudy(const GXDcmStudy&) = delete;
@@ -33,7 +33,7 @@ public:
     // GXDcmSeries::AddDcmObject. Null when the file has no Series Instance UID.
     GXDcmFile* AddDcmObject(GXDcmFile* file, GXArray<IGXDcmObject*>& objects);
 
-private:
+  private:
     std::string m_uid;
     GXMutex& m_modelLock;
     std::vector<std::unique_ptr<GXDcmSeries>> m_series;

@@ -7,14 +7,14 @@ namespace {
 // Waits for handle while letting messages sent to this thread through: a thread blocked
 // in SendMessage to us may be what handle is waiting for. retry runs every few
 // milliseconds until it reports success.
-template <typename Retry>
-void WaitServingSentMessages(HANDLE handle, Retry retry)
+template <typename Retry> void WaitServingSentMessages(HANDLE handle, Retry retry)
 {
     bool settled = retry();
     for (;;) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, settled ? INFINITE : 10, QS_SENDMESSAGE);
+        const DWORD result =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, settled ? INFINITE : 10, QS_SENDMESSAGE);
         if (result == WAIT_OBJECT_0)
             return;
         if (result == WAIT_FAILED) {
@@ -44,7 +44,7 @@ bool LoaderThread::Start()
         m_threadId = threadId;
         const HANDLE handles[] = {m_ready, m_thread};
         if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0) {
-            CloseHandle(m_thread);   // the thread ended before it had its queue
+            CloseHandle(m_thread); // the thread ended before it had its queue
             m_thread = nullptr;
         }
     }
@@ -69,7 +69,8 @@ void LoaderThread::Stop()
         return;
     // The quit message queues behind the requests posted before; when the queue is full it
     // is posted again until it fits.
-    WaitServingSentMessages(m_thread, [this] { return PostThreadMessageW(m_threadId, WM_QUIT, 0, 0) != FALSE; });
+    WaitServingSentMessages(m_thread,
+                            [this] { return PostThreadMessageW(m_threadId, WM_QUIT, 0, 0) != FALSE; });
     CloseHandle(m_thread);
     m_thread = nullptr;
 }
@@ -83,7 +84,7 @@ unsigned __stdcall LoaderThread::ThreadMain(void* context)
 void LoaderThread::Run()
 {
     MSG message;
-    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);   // makes the queue
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE); // makes the queue
     SetEvent(m_ready);
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message != RequestMessage)

@@ -18,10 +18,10 @@ struct GXLoadRequest
 // What the loader thread runs for each request.
 class ILoadRequestHandler
 {
-public:
+  public:
     virtual void HandleLoadRequest(const GXLoadRequest& request) = 0;
 
-protected:
+  protected:
     ~ILoadRequestHandler() = default;
 };
 
@@ -29,7 +29,7 @@ protected:
 // (handler, request) and runs them one after the other in the order posted.
 class LoaderThread
 {
-public:
+  public:
     static const UINT RequestMessage = 8123;
 
     LoaderThread() = default;
@@ -47,7 +47,7 @@ public:
     // are freed unrun.
     void Stop();
 
-private:
+  private:
     static unsigned __stdcall ThreadMain(void* context);
     void Run();
 

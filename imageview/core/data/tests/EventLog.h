@@ -27,7 +27,7 @@ struct LoggedEvent
 // A listener that records every event (from any thread) and lets the test wait for them.
 class EventLog : public IGXDcmDataCenterCallback
 {
-public:
+  public:
     void OnLoadProgress(const GXLoadProgress& progress) override { Record(LoggedEvent::Progress, &progress); }
     void OnLoadFinished(const GXLoadProgress& result) override { Record(LoggedEvent::Finished, &result); }
     void OnCleared() override { Record(LoggedEvent::Cleared, nullptr); }
@@ -36,13 +36,15 @@ public:
     bool WaitFinished(unsigned int id)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return FindFinished(id) != nullptr; });
+        return m_changed.wait_for(lock, std::chrono::seconds(60),
+                                  [&] { return FindFinished(id) != nullptr; });
     }
     // Waits until count progress events of the request have come.
     bool WaitProgress(unsigned int id, int count)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return CountLocked(LoggedEvent::Progress, id) >= count; });
+        return m_changed.wait_for(lock, std::chrono::seconds(60),
+                                  [&] { return CountLocked(LoggedEvent::Progress, id) >= count; });
     }
 
     std::vector<LoggedEvent> Events()
@@ -71,7 +73,7 @@ public:
         return found ? *found : LoggedEvent();
     }
 
-private:
+  private:
     void Record(LoggedEvent::Kind kind, const GXLoadProgress* record)
     {
         LoggedEvent event;

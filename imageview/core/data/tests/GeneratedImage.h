@@ -16,11 +16,11 @@ struct GeneratedImage
     std::string studyInstanceUID = "1.2.826.0.1.3680043.9.7433.1";
     std::string seriesInstanceUID = "1.2.826.0.1.3680043.9.7433.1.1";
     std::string sopInstanceUID = "1.2.826.0.1.3680043.9.7433.1.1.1";
-    int instanceNumber = -1;   // -1: no Instance Number
+    int instanceNumber = -1; // -1: no Instance Number
     uint16_t rows = 4;
     uint16_t columns = 3;
-    int frames = 0;            // 0: single frame without Number of Frames
-    std::vector<int16_t> pixels;   // frames x rows x columns values; empty: no Pixel Data
+    int frames = 0;              // 0: single frame without Number of Frames
+    std::vector<int16_t> pixels; // frames x rows x columns values; empty: no Pixel Data
     std::function<void(DcmDataset&)> extra;
 
     // Pixel value of frame f at row r, column c in the default fill.

@@ -20,7 +20,8 @@ using Center = std::unique_ptr<IGXDcmDataCenter, CenterDeleter>;
 
 // count small images of one series (Instance Numbers 1 .. count) written into folder;
 // gives their paths in order.
-inline std::vector<std::string> WriteSeries(const TestFolder& folder, int count, const std::string& series = "1")
+inline std::vector<std::string> WriteSeries(const TestFolder& folder, int count,
+                                            const std::string& series = "1")
 {
     std::vector<std::string> paths;
     for (int i = 0; i < count; ++i) {

@@ -8,7 +8,7 @@
 // handler: what a view control's window is to a data-center listener.
 class MessageWindow
 {
-public:
+  public:
     using Handler = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
 
     explicit MessageWindow(Handler handler) : m_handler(std::move(handler))
@@ -30,7 +30,7 @@ public:
 
     HWND Handle() const { return m_window; }
 
-private:
+  private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_NCCREATE)
@@ -47,8 +47,7 @@ private:
 };
 
 // Serves this thread's messages until done() holds or a minute has passed; false on timeout.
-template <typename Done>
-bool PumpUntil(Done done)
+template <typename Done> bool PumpUntil(Done done)
 {
     const ULONGLONG end = GetTickCount64() + 60000;
     while (!done()) {
@@ -68,8 +67,9 @@ bool PumpUntil(Done done)
 // the run instead of hanging it.
 class Watchdog
 {
-public:
-    explicit Watchdog(DWORD milliseconds) : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_limit(milliseconds)
+  public:
+    explicit Watchdog(DWORD milliseconds)
+        : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_limit(milliseconds)
     {
         m_thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
     }
@@ -83,7 +83,7 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-private:
+  private:
     static DWORD WINAPI Watch(void* context)
     {
         auto* self = static_cast<Watchdog*>(context);

@@ -10,7 +10,7 @@
 // A folder of its own for one test, removed with its files afterwards.
 class TestFolder
 {
-public:
+  public:
     TestFolder()
     {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -19,7 +19,8 @@ public:
             if (!isalnum((unsigned char)c) && c != '-')
                 c = '_';
         }
-        m_path = std::filesystem::temp_directory_path() / "datacenter-tests" / (name + "-" + std::to_string(_getpid()));
+        m_path = std::filesystem::temp_directory_path() / "datacenter-tests" /
+                 (name + "-" + std::to_string(_getpid()));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -34,7 +35,7 @@ public:
     std::string Path() const { return m_path.string(); }
     std::string File(const std::string& name) const { return (m_path / name).string(); }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

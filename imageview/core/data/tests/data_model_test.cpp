@@ -104,7 +104,7 @@ TEST(DataModel, WholeTreeMatchesDirectReadingOfEachFile)
             d->findAndGetOFString(DCM_SOPInstanceUID, sop).good())
             reference[study.c_str()][series.c_str()].insert(sop.c_str());
     }
-    ASSERT_EQ(7u, reference.size());   // two patients with two studies, two with one, one with three
+    ASSERT_EQ(7u, reference.size()); // two patients with two studies, two with one, one with three
 
     Center center(CreateDcmDataCenter());
     const GXArray<IGXDcmObject*> loaded = center->LoadFolder(RealFolder("").c_str());
@@ -114,7 +114,8 @@ TEST(DataModel, WholeTreeMatchesDirectReadingOfEachFile)
         for (int r = 0; r < study->GetSeriesCount(); ++r) {
             IGXDcmSeries* series = study->GetSeriesAt(r);
             const std::vector<std::string> sops = SopUIDs(series);
-            model[study->GetStudyInstanceUID()][series->GetSeriesInstanceUID()].insert(sops.begin(), sops.end());
+            model[study->GetStudyInstanceUID()][series->GetSeriesInstanceUID()].insert(sops.begin(),
+                                                                                       sops.end());
             const std::vector<int> numbers = InstanceNumbers(series);
             EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << series->GetSeriesInstanceUID();
         }
@@ -133,8 +134,8 @@ TEST(DataModel, SeriesKeepsInstanceNumberOrderWithEqualNumbersInReverseLoadingOr
     struct Case
     {
         const char* name;
-        std::vector<int> loadedNumbers;   // -1: no Instance Number
-        std::vector<int> expectedOrder;   // indexes into loadedNumbers
+        std::vector<int> loadedNumbers; // -1: no Instance Number
+        std::vector<int> expectedOrder; // indexes into loadedNumbers
     } cases[] = {
         {"shuffled", {3, 1, 2}, {1, 2, 0}},
         {"equal", {5, 5}, {1, 0}},
@@ -169,7 +170,7 @@ TEST(DataModel, SameInstanceTwiceKeepsTheFirstFileAndReportsItsObjectAgain)
     image.FillPixels();
     const std::string first = folder.File("first.dcm"), second = folder.File("second.dcm");
     ASSERT_TRUE(image.Save(first));
-    image.instanceNumber = 7;   // same SOP Instance UID, other contents
+    image.instanceNumber = 7; // same SOP Instance UID, other contents
     ASSERT_TRUE(image.Save(second));
 
     Center center(CreateDcmDataCenter());
@@ -185,7 +186,7 @@ TEST(DataModel, SameInstanceTwiceKeepsTheFirstFileAndReportsItsObjectAgain)
     IGXDcmSeries* series = center->GetStudyAt(0)->GetSeriesAt(0);
     EXPECT_EQ(1, series->GetObjectCount());
     EXPECT_EQ(std::filesystem::path(first), std::filesystem::path(a.GetValue(0)->GetFilePath()));
-    EXPECT_EQ(0, a.GetValue(0)->GetInstanceNumber());   // the first file's contents (no number)
+    EXPECT_EQ(0, a.GetValue(0)->GetInstanceNumber()); // the first file's contents (no number)
 }
 
 TEST(DataModel, FilesWithoutIdentifiersAddNoObject)
@@ -278,7 +279,7 @@ TEST(DataModel, GenerationsAreOneCounterStartingAtOne)
     Center center(CreateDcmDataCenter());
     EXPECT_EQ(1u, center->NextGeneration());
     EXPECT_EQ(2u, center->NextGeneration());
-    center->Clear();                       // takes 3
+    center->Clear(); // takes 3
     EXPECT_EQ(0u, center->LoadFileAsync(nullptr));
     EXPECT_EQ(4u, center->NextGeneration());
 }

@@ -48,7 +48,8 @@ GeneratedImage EnhancedImage()
     image.extra = [](DcmDataset& d) {
         DcmItem* shared = AppendItem(d, DCM_SharedFunctionalGroupsSequence);
         AddSequenceValue(*shared, DCM_PixelMeasuresSequence, DCM_PixelSpacing, "0.5\\0.25");
-        AddSequenceValue(*shared, DCM_PlaneOrientationSequence, DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+        AddSequenceValue(*shared, DCM_PlaneOrientationSequence, DCM_ImageOrientationPatient,
+                         "1\\0\\0\\0\\1\\0");
         for (int f = 0; f < 3; ++f) {
             DcmItem* frame = AppendItem(d, DCM_PerFrameFunctionalGroupsSequence);
             DcmItem* voi = AppendItem(*frame, DCM_FrameVOILUTSequence);
@@ -109,9 +110,9 @@ TEST(DicomObject, RescaleRule)
     {
         const char* name;
         int frames;
-        const char* top[2];        // intercept, slope at the top level (null: absent)
-        const char* perFrame[2];   // in frame 0's Pixel Value Transformation
-        const char* shared[2];     // in the shared Pixel Value Transformation
+        const char* top[2];      // intercept, slope at the top level (null: absent)
+        const char* perFrame[2]; // in frame 0's Pixel Value Transformation
+        const char* shared[2];   // in the shared Pixel Value Transformation
         double intercept, slope;
     } cases[] = {
         {"top level", 0, {"-1024", "2"}, {}, {}, -1024, 2},
@@ -139,10 +140,12 @@ TEST(DicomObject, RescaleRule)
             put(d, c.top);
             if (c.perFrame[0] || c.perFrame[1])
                 put(*AppendItem(*AppendItem(d, DCM_PerFrameFunctionalGroupsSequence),
-                                DCM_PixelValueTransformationSequence), c.perFrame);
+                                DCM_PixelValueTransformationSequence),
+                    c.perFrame);
             if (c.shared[0] || c.shared[1])
                 put(*AppendItem(*AppendItem(d, DCM_SharedFunctionalGroupsSequence),
-                                DCM_PixelValueTransformationSequence), c.shared);
+                                DCM_PixelValueTransformationSequence),
+                    c.shared);
         };
         BoundObject bound(Save(folder, image));
         EXPECT_DOUBLE_EQ(c.intercept, bound.object.GetRescaleIntercept());
@@ -165,7 +168,7 @@ TEST(DicomObject, EnhancedMultiFrameGeometryAndWindowFromFunctionalGroups)
     EXPECT_EQ(2u, frame2.object.GetFrameIndex());
     EXPECT_DOUBLE_EQ(42, frame2.object.GetWindowCenter());
     EXPECT_DOUBLE_EQ(5.0, frame2.object.GetImagePositionPatient()[2]);
-    EXPECT_EQ(0u, beyond.object.GetFrameIndex());   // no frame 3: the index stays
+    EXPECT_EQ(0u, beyond.object.GetFrameIndex()); // no frame 3: the index stays
 
     // Frame-wise values: the shared spacing and orientation for every frame.
     for (int f = 0; f < 3; ++f) {
@@ -204,7 +207,8 @@ TEST(DicomObject, AttributeLookupAsksPerFrameThenSharedGroupThenTopLevel)
         shared->putAndInsertString(DCM_SliceThickness, "3.5");
         shared->putAndInsertString(DCM_SpacingBetweenSlices, "8");
         AppendItem(d, DCM_PerFrameFunctionalGroupsSequence)->putAndInsertString(DCM_SliceThickness, "2.5");
-        AppendItem(d, DCM_PerFrameFunctionalGroupsSequence)->putAndInsertString(DCM_SliceThickness, "1.5\\0.5");
+        AppendItem(d, DCM_PerFrameFunctionalGroupsSequence)
+            ->putAndInsertString(DCM_SliceThickness, "1.5\\0.5");
     };
     const std::string path = Save(folder, image);
     BoundObject frame0(path), frame1(path, 1);
@@ -296,7 +300,7 @@ TEST(DicomObject, SettersStoreCopies)
     EXPECT_EQ(6u, object.GetPixelDataRGB()[5]);
 
     short grey[] = {1, 2};
-    object.SetPixelData(grey, 0, 2);   // ignored
+    object.SetPixelData(grey, 0, 2); // ignored
     object.SetPixelData(nullptr, 1, 2);
     EXPECT_EQ(2, object.GetRows());
     object.SetPixelData(grey, 1, 2);

@@ -128,7 +128,7 @@ TEST(ImageData, FrameCountBeyondThePixelDataGivesNoPixels)
     std::vector<short> buffer(size_t(generated.rows) * generated.columns);
     EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 2));
     double position[3];
-    EXPECT_TRUE(image.data->GetImagePosition(position, 2));   // the frame exists, its pixels do not
+    EXPECT_TRUE(image.data->GetImagePosition(position, 2)); // the frame exists, its pixels do not
 }
 
 TEST(ImageData, WindowAndGeometryPerFrameFromFunctionalGroups)
@@ -144,7 +144,8 @@ TEST(ImageData, WindowAndGeometryPerFrameFromFunctionalGroups)
         DcmItem* shared = AppendItem(d, DCM_SharedFunctionalGroupsSequence);
         AppendItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.3\\0.4");
         for (int f = 0; f < 2; ++f) {
-            DcmItem* voi = AppendItem(*AppendItem(d, DCM_PerFrameFunctionalGroupsSequence), DCM_FrameVOILUTSequence);
+            DcmItem* voi =
+                AppendItem(*AppendItem(d, DCM_PerFrameFunctionalGroupsSequence), DCM_FrameVOILUTSequence);
             voi->putAndInsertString(DCM_WindowCenter, f == 0 ? "-600" : "40");
             voi->putAndInsertString(DCM_WindowWidth, f == 0 ? "1500" : "80");
         }
@@ -191,10 +192,11 @@ TEST(ImageData, PhotometricCodes)
 {
     struct Case
     {
-        const char* photometric;   // null: absent
+        const char* photometric; // null: absent
         int code;
     } cases[] = {
-        {"MONOCHROME1", 0}, {"MONOCHROME2", 1}, {"RGB", 2}, {"PALETTE COLOR", 0}, {"YBR_FULL", 0}, {nullptr, 0},
+        {"MONOCHROME1", 0},   {"MONOCHROME2", 1}, {"RGB", 2},
+        {"PALETTE COLOR", 0}, {"YBR_FULL", 0},    {nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photometric ? c.photometric : "absent");
@@ -216,7 +218,7 @@ TEST(ImageData, PhotometricCodes)
 TEST(ImageData, NoImageDataWithoutPixelData)
 {
     TestFolder folder;
-    GeneratedImage generated;   // no pixels
+    GeneratedImage generated; // no pixels
     Loaded image(SaveImage(folder, generated));
     EXPECT_EQ(nullptr, image.data);
     double position[3];

@@ -32,7 +32,7 @@ struct SendingListener : IGXDcmDataCenterCallback
 
 struct RequestTrace
 {
-    std::vector<int> done;   // progress done counts in order
+    std::vector<int> done; // progress done counts in order
     int finished = 0;
     int finishedObjects = -1;
     bool progressAfterFinished = false;

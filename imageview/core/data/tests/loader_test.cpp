@@ -16,7 +16,7 @@ namespace {
 // A listener that holds the loader thread inside a progress event until the test lets it go.
 class GateListener : public IGXDcmDataCenterCallback
 {
-public:
+  public:
     explicit GateListener(int holdAtDone) : m_holdAtDone(holdAtDone) {}
     ~GateListener()
     {
@@ -37,7 +37,7 @@ public:
     bool WaitEntered() { return WaitForSingleObject(m_entered, 60000) == WAIT_OBJECT_0; }
     void Open() { SetEvent(m_gate); }
 
-private:
+  private:
     int m_holdAtDone;
     HANDLE m_entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE m_gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -84,7 +84,7 @@ TEST(Loader, ProgressAfterEveryFileAlsoAFailedOneThenOneFinishedEvent)
     EventLog log;
     Center center(CreateDcmDataCenter());
     center->RegisterCallback(&log);
-    center->RegisterCallback(&log);   // once only
+    center->RegisterCallback(&log); // once only
     const unsigned int id = center->LoadFilesAsync(PathArray(paths));
     ASSERT_TRUE(log.WaitFinished(id));
 
@@ -128,8 +128,8 @@ TEST(Loader, ClearOvertakesTheRunningRequestButNotALaterOne)
     center->RegisterCallback(&log);
     center->RegisterCallback(&gate);
     const unsigned int overtaken = center->LoadFilesAsync(PathArray(paths));
-    ASSERT_TRUE(gate.WaitEntered());   // the loader thread is raising progress 2
-    center->Clear();                   // opens the gate through the cleared event
+    ASSERT_TRUE(gate.WaitEntered()); // the loader thread is raising progress 2
+    center->Clear();                 // opens the gate through the cleared event
     EXPECT_EQ(0, center->GetStudyCount());
     const unsigned int later = center->LoadFilesAsync(PathArray({paths[5]}));
     ASSERT_TRUE(log.WaitFinished(later));
@@ -220,11 +220,11 @@ TEST(Loader, DestroyingWithQueuedRequestsRaisesOnlyTheClearedEvent)
     for (int i = 0; i < 3; ++i)
         center->LoadFilesAsync(PathArray(paths));
     ASSERT_TRUE(gate.WaitEntered());
-    center.reset();   // the cleared event opens the gate; the destructor waits for the thread
+    center.reset(); // the cleared event opens the gate; the destructor waits for the thread
 
     const std::vector<LoggedEvent> events = log.Events();
     ASSERT_EQ(2u, events.size());
-    EXPECT_EQ(LoggedEvent::Progress, events[0].kind);   // raised before the destruction began
+    EXPECT_EQ(LoggedEvent::Progress, events[0].kind); // raised before the destruction began
     EXPECT_EQ(first, events[0].id);
     EXPECT_EQ(LoggedEvent::Cleared, events[1].kind);
 }
@@ -237,7 +237,7 @@ TEST(Loader, DestructorServesAListenerBlockedInSendMessageToTheDestroyingThread)
     TestFolder folder;
     const std::vector<std::string> paths = WriteSeries(folder, 5);
 
-    std::vector<std::string> handled;   // SOP Instance UIDs read on the UI thread
+    std::vector<std::string> handled; // SOP Instance UIDs read on the UI thread
     MessageWindow window([&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
         if (message == WM_APP) {
             const auto* progress = reinterpret_cast<const GXLoadProgress*>(wParam);
