@@ -74,17 +74,22 @@ void SetRegion(RenderParam& rp, const int topLeft[2], const int bottomRight[2])
 
 }  // namespace
 
-bool IsRenderableVolume(const V3VolumeData& volume)
+bool HasEverySlice(const V3VolumeData& volume)
 {
     if (volume.slices == nullptr || volume.dimX < 1 || volume.dimY < 1 || volume.dimZ < 1)
         return false;
-    if (static_cast<int64_t>(volume.dimX) * volume.dimY > INT32_MAX)
+    for (int z = 0; z < volume.dimZ; ++z)
+        if (volume.slices[z] == nullptr)
+            return false;
+    return true;
+}
+
+bool IsRenderableVolume(const V3VolumeData& volume)
+{
+    if (!HasEverySlice(volume) || static_cast<int64_t>(volume.dimX) * volume.dimY > INT32_MAX)
         return false;
     for (float s : volume.spacing)
         if (!std::isfinite(s) || s <= 0)
-            return false;
-    for (int z = 0; z < volume.dimZ; ++z)
-        if (volume.slices[z] == nullptr)
             return false;
     return true;
 }

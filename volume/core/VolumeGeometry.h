@@ -6,8 +6,11 @@
 #include "V3Records.h"
 #include "VolumeParam.h"
 
-// Slices present (every slice pointer too), dimensions positive with a slice
-// of at most INT32_MAX voxels, spacings positive and finite.
+// Dimensions positive and every slice pointer present.
+bool HasEverySlice(const V3VolumeData& volume);
+
+// Every slice present, a slice of at most INT32_MAX voxels, spacings positive
+// and finite.
 bool IsRenderableVolume(const V3VolumeData& volume);
 
 // Fills everything except contentCorners.
