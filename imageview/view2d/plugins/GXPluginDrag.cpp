@@ -1,0 +1,42 @@
+#include "view2d/plugins/GXPluginDrag.h"
+
+#include "IPluginHost.h"
+
+#include <windowsx.h>
+
+void GXPluginDrag::SetPluginHost(IPluginHost* host)
+{
+    m_host = host;
+}
+
+bool GXPluginDrag::OnMessage(UINT msg, WPARAM, LPARAM lParam)
+{
+    IGXImageObject* image = m_host ? m_host->GetDataObject() : nullptr;
+    if (!image)
+        return false;
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        m_pressed = true;
+        m_lastX = m_pressX = x;
+        m_lastY = m_pressY = y;
+        return true;
+    case WM_LBUTTONUP:
+        if (!m_pressed)
+            return false;
+        m_pressed = false;
+        m_lastX = x;
+        m_lastY = y;
+        return true;
+    case WM_MOUSEMOVE:
+        if (!m_pressed)
+            return false;
+        OnDragMove(image, x, y);
+        m_lastX = x;
+        m_lastY = y;
+        return true;
+    default:
+        return false;
+    }
+}
