@@ -12,10 +12,10 @@ struct IMAGORA_API GXImagePresentationState
 {
     bool inverse = false;
     GXMatrix2R2C matrix;
-    double windowWidth = 0.0;   // 0: the image's whole value range
+    double windowWidth = 0.0; // 0: the image's whole value range
     double windowCentre = 0.0;
-    float zoom = 1.0f;          // 0.1 to 20
-    float panX = 0.0f;          // fractions of the render rectangle's width
-    float panY = 0.0f;          // and height
+    float zoom = 1.0f; // 0.1 to 20
+    float panX = 0.0f; // fractions of the render rectangle's width
+    float panY = 0.0f; // and height
     GXString paletteName = "kyGrayscale";
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GXColorPalette.h"
 #include "GXImagePresentationState.h"
 
 #include <V3Records.h>
@@ -9,17 +10,15 @@ class IGXDcmObject;
 class IGXGraphicMgr;
 class IGXOverlayMgr;
 struct DcmImageInputData;
-enum GXColorPalette : int;
 
 // What changed in an image object. Every change raises DataUpdate first, then, where there
 // is one, its own event.
-enum GXImageObjectEvent : unsigned int
-{
+enum GXImageObjectEvent : unsigned int {
     DataUpdate = 1,
     WWUpdate = 2,
     ZoomUpdate = 3,
     PanUpdate = 4,
-    RotateUpdate = 5,       // param: 1 anticlockwise, 0 clockwise
+    RotateUpdate = 5, // param: 1 anticlockwise, 0 clockwise
     FlipXUpdate = 6,
     FlipYUpdate = 7,
     ResetTransferUpdate = 8,
@@ -28,10 +27,10 @@ enum GXImageObjectEvent : unsigned int
 // A listener of an image object, called synchronously on the thread that changes it.
 class IGXImageObjectCallback
 {
-public:
+  public:
     virtual void OnImageObjectUpdated(GXImageObject* object, unsigned int event, long param) = 0;
 
-protected:
+  protected:
     ~IGXImageObjectCallback() = default;
 };
 
@@ -39,7 +38,7 @@ protected:
 // geometry of the DICOM object. Owners delete the concrete class, never this face.
 class IGXImageObject
 {
-public:
+  public:
     virtual IGXDcmObject* GetDcmObject() = 0;
     virtual const GXImagePresentationState& GetImagePresentationState() = 0;
     virtual void Reset() = 0;
@@ -85,6 +84,6 @@ public:
     // The frame's pixel record, read on first use and kept.
     virtual DcmImageInputData* GetOriginalImagePixelData() = 0;
 
-protected:
+  protected:
     ~IGXImageObject() = default;
 };

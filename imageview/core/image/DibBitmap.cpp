@@ -12,8 +12,7 @@ GXBitmapParam::~GXBitmapParam()
     Release();
 }
 
-GXBitmapParam::GXBitmapParam(GXBitmapParam&& other) noexcept
-    : info(other.info), bits(other.bits)
+GXBitmapParam::GXBitmapParam(GXBitmapParam&& other) noexcept : info(other.info), bits(other.bits)
 {
     other.info = nullptr;
     other.bits = nullptr;

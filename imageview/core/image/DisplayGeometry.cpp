@@ -57,7 +57,8 @@ bool DisplayTransform(int columns, int rows, const GXRectF& rect, const GXImageP
     return true;
 }
 
-bool ResampleSize(int columns, int rows, int width, int height, int windowWidth, int& targetWidth, int& targetHeight)
+bool ResampleSize(int columns, int rows, int width, int height, int windowWidth, int& targetWidth,
+                  int& targetHeight)
 {
     FittedSize fitted = FitKeepingAspect(columns, rows, width, height);
     const double limit = std::max(double(windowWidth), 2.0 * columns);
@@ -92,7 +93,8 @@ GXPointF ImageToTurnedImage(const GXMatrix2R2C& matrix, int columns, int rows, c
     return {turned.x + offset.x, turned.y + offset.y};
 }
 
-bool TurnedImageToImage(const GXMatrix2R2C& matrix, int columns, int rows, const GXPointF& point, GXPointF& out)
+bool TurnedImageToImage(const GXMatrix2R2C& matrix, int columns, int rows, const GXPointF& point,
+                        GXPointF& out)
 {
     GXMatrix2R2C inverse;
     if (!GXMatrixProc::Invert(matrix, inverse))

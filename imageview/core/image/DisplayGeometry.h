@@ -37,4 +37,5 @@ bool ResampleSize(int columns, int rows, int width, int height, int windowWidth,
 
 // Image points to and from the image turned by matrix and moved into positive coordinates.
 GXPointF ImageToTurnedImage(const GXMatrix2R2C& matrix, int columns, int rows, const GXPointF& point);
-bool TurnedImageToImage(const GXMatrix2R2C& matrix, int columns, int rows, const GXPointF& point, GXPointF& out);
+bool TurnedImageToImage(const GXMatrix2R2C& matrix, int columns, int rows, const GXPointF& point,
+                        GXPointF& out);

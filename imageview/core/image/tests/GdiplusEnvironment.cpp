@@ -9,7 +9,7 @@ namespace {
 // GDI+ runs for the whole test program, as it does for the life of a view control.
 class GdiplusEnvironment : public ::testing::Environment
 {
-public:
+  public:
     void SetUp() override
     {
         Gdiplus::GdiplusStartupInput input;
@@ -17,7 +17,7 @@ public:
     }
     void TearDown() override { Gdiplus::GdiplusShutdown(m_token); }
 
-private:
+  private:
     ULONG_PTR m_token = 0;
 };
 

@@ -25,12 +25,9 @@ TEST(DisplayGeometry, FitsPicturesByTheirLongerSide)
     {
         double columns, rows, width, height, fittedWidth, fittedHeight;
     } cases[] = {
-        {512, 256, 100, 100, 100, 50},
-        {256, 512, 100, 100, 50, 100},
-        {100, 100, 300, 200, 200, 200},
-        {300, 200, 150, 100, 150, 100},   // same aspect
-        {0, 100, 100, 100, 0, 0},
-        {100, 100, 0, 100, 0, 0},
+        {512, 256, 100, 100, 100, 50},  {256, 512, 100, 100, 50, 100},
+        {100, 100, 300, 200, 200, 200}, {300, 200, 150, 100, 150, 100}, // same aspect
+        {0, 100, 100, 100, 0, 0},       {100, 100, 0, 100, 0, 0},
     };
     for (const Case& c : cases) {
         const FittedSize fitted = FitKeepingAspect(c.columns, c.rows, c.width, c.height);

@@ -36,7 +36,8 @@ TEST(PixelBitmap, GreyPixelsFollowTheDicomWindow)
         ASSERT_EQ(indexes.size(), greyValues.size());
         for (size_t i = 0; i < greyValues.size(); ++i) {
             const double expected = WindowOutput(greyValues[i] * 2.0 - 24, look.centre, look.width);
-            EXPECT_LE(std::fabs(indexes[i] - expected), 0.5) << "value " << greyValues[i] << " window " << look.centre;
+            EXPECT_LE(std::fabs(indexes[i] - expected), 0.5)
+                << "value " << greyValues[i] << " window " << look.centre;
         }
     }
 }
@@ -78,14 +79,16 @@ TEST(PixelBitmap, PaletteOf256ColoursReplacesTheGreyRamp)
         const char* name;
         const std::vector<ColorData>* palette;
         bool coloured;
-    } cases[] = {{"none", nullptr, false}, {"hot iron", &hotIron, true}, {"255 colours", &shortPalette, false}};
+    } cases[] = {
+        {"none", nullptr, false}, {"hot iron", &hotIron, true}, {"255 colours", &shortPalette, false}};
     for (const Case& c : cases) {
         BitmapPtr bitmap(CreatePixelBitmap(record.data, GreyLook{0, 0, false, c.palette}));
         ASSERT_TRUE(bitmap) << c.name;
         const std::vector<Gdiplus::ARGB> colours = ReadPalette(*bitmap);
         ASSERT_EQ(colours.size(), 256u) << c.name;
         for (int i = 0; i < 256; i += 51) {
-            const ColorData expected = c.coloured ? hotIron[i] : ColorData{uint8_t(i), uint8_t(i), uint8_t(i)};
+            const ColorData expected =
+                c.coloured ? hotIron[i] : ColorData{uint8_t(i), uint8_t(i), uint8_t(i)};
             EXPECT_EQ(colours[i], Gdiplus::Color::MakeARGB(255, expected.red, expected.green, expected.blue))
                 << c.name << " entry " << i;
         }
@@ -100,8 +103,9 @@ TEST(PixelBitmap, ColourRecordsKeepTheirColours)
     BitmapPtr colour(CreatePixelBitmap(rgb.data, GreyLook{40, 1, true, &DcmColors::HotIron()}));
     ASSERT_TRUE(colour);
     EXPECT_EQ(colour->GetPixelFormat(), PixelFormat24bppRGB);
-    const Gdiplus::ARGB expected[2][2] = {{Gdiplus::Color::MakeARGB(255, 255, 0, 0), Gdiplus::Color::MakeARGB(255, 0, 255, 0)},
-                                          {Gdiplus::Color::MakeARGB(255, 0, 0, 255), Gdiplus::Color::MakeARGB(255, 10, 20, 30)}};
+    const Gdiplus::ARGB expected[2][2] = {
+        {Gdiplus::Color::MakeARGB(255, 255, 0, 0), Gdiplus::Color::MakeARGB(255, 0, 255, 0)},
+        {Gdiplus::Color::MakeARGB(255, 0, 0, 255), Gdiplus::Color::MakeARGB(255, 10, 20, 30)}};
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 2; ++x) {
             Gdiplus::Color pixel;
@@ -125,7 +129,8 @@ TEST(PixelBitmap, RefusesEmptyIncompleteAndUnknownRecords)
     Owned shortGrey{MakeRecord<int16_t>(DcmImageSigned16, 2, 3, {1, 2, 3, 4, 5})};
     Owned unknown{MakeRecord<uint8_t>(7, 1, 2, {1, 2})};
     Owned noRows{MakeRecord<uint8_t>(DcmImageGrey8, 0, 2, {1, 2})};
-    for (const DcmImageInputData* data : {&empty.data, &shortRgb.data, &shortGrey.data, &unknown.data, &noRows.data})
+    for (const DcmImageInputData* data :
+         {&empty.data, &shortRgb.data, &shortGrey.data, &unknown.data, &noRows.data})
         EXPECT_EQ(CreatePixelBitmap(*data, GreyLook{}), nullptr) << "kind " << data->kind;
 }
 
