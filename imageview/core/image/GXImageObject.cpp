@@ -24,6 +24,7 @@ GXImageObject::GXImageObject() : m_record(new Record) {}
 
 GXImageObject::~GXImageObject()
 {
+    m_record->overlays.ClearAll();
     delete m_record;
 }
 
@@ -356,7 +357,7 @@ IGXGraphicMgr* GXImageObject::GetGraphicMgr()
 
 IGXOverlayMgr* GXImageObject::GetOverlayMgr()
 {
-    return nullptr;
+    return &m_record->overlays;
 }
 
 void GXImageObject::ResetImagePresentationState()

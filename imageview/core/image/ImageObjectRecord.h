@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GXImageObject.h"
+#include "GXOverlayMgr.h"
 
 #include "DcmImageInputData.h"
 
@@ -29,6 +30,7 @@ struct GXImageObject::Record
     unsigned long frame = 0;
     GXImagePresentationState state;
     std::vector<IGXImageObjectCallback*> listeners; // not owned, in registration order
+    GXOverlayMgr overlays;
     bool selected = false;
     bool primaryOutdated = true;
     bool fullSizeOutdated = true;

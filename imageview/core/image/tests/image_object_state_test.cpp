@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 
+#include "IGXOverlayMgr.h"
+
 #include <GXMatrixProc.h>
 
 #include <gtest/gtest.h>
@@ -248,6 +250,10 @@ TEST(ImageObjectState, UnboundObjectHasDefaultsAndNoGeometry)
     EXPECT_EQ(image.GetPixelData(), nullptr);
     EXPECT_FALSE(image.HasPixelData());
     EXPECT_EQ(image.GetOriginalImagePixelData(), nullptr);
+    // Every image object has its own overlay manager, empty at first.
+    ASSERT_TRUE(image.GetOverlayMgr());
+    EXPECT_EQ(image.GetOverlayMgr()->GetCount(), 0);
+    EXPECT_NE(image.GetOverlayMgr(), GXImageObject().GetOverlayMgr());
     // Window and transfer resets need a DICOM object.
     image.ResetWW();
     image.ResetTransfer();
