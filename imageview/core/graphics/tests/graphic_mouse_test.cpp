@@ -207,3 +207,23 @@ TEST(GraphicMouse, UnknownHitsDoNotDrag)
     EXPECT_EQ(out.points.GetValue(1).y, 7.0f);
     EXPECT_EQ(out.points.GetValue(2).x, 10.0f);
 }
+
+TEST(GraphicMouse, ZeroLengthSegmentHasNoBand)
+{
+    // Right after the first click both ends coincide: only the handles can be hit.
+    FakeWindow window;
+    GXGraphicLength length;
+    ASSERT_TRUE(length.SetPoints(PointList({{20, 20}, {20, 20}})));
+    length.SetWindow(&window);
+    ASSERT_TRUE(length.UpdateShape());
+    const GXPointF end = window.ToWindow({20, 20});
+    EXPECT_TRUE(length.HitTest(int(end.x), int(end.y)));
+    EXPECT_EQ(length.GetHitKind(), HitHandle);
+    for (int dx : {-6, 6})
+        for (int dy : {-6, 0, 6}) {
+            EXPECT_FALSE(length.HitTest(int(end.x) + dx, int(end.y) + dy));
+            EXPECT_EQ(length.GetHitKind(), HitNone);
+        }
+    EXPECT_EQ(length.GetResult().length, 0.0f);
+    EXPECT_TRUE(length.GetLabel().empty());
+}
