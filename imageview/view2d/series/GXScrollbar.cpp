@@ -1,0 +1,245 @@
+#include "view2d/series/GXScrollbar.h"
+
+#include "view2d/series/ScrollThumb.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace {
+
+const COLORREF kBackground = RGB(0x24, 0x24, 0x24);
+const COLORREF kThumb = RGB(0x5A, 0x5A, 0x5A);
+const COLORREF kThumbHover = RGB(0x73, 0x73, 0x73);
+const COLORREF kThumbDragged = RGB(0x82, 0x82, 0x82);
+const COLORREF kThumbOutline = RGB(0x55, 0x55, 0x55);
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+} // namespace
+
+void GXScrollbar::RegisterCallback(IGXScrollCallback* callback)
+{
+    if (callback && std::find(m_listeners.begin(), m_listeners.end(), callback) == m_listeners.end())
+        m_listeners.push_back(callback);
+}
+
+void GXScrollbar::UnRegisterCallback(IGXScrollCallback* callback)
+{
+    const auto found = std::find(m_listeners.begin(), m_listeners.end(), callback);
+    if (found != m_listeners.end())
+        m_listeners.erase(found);
+}
+
+void GXScrollbar::SetRange(int count, int position)
+{
+    m_count = std::max(count, 0);
+    const int clamped = std::clamp(position, 0, std::max(m_count - 1, 0));
+    const bool changed = clamped != m_position;
+    m_position = clamped;
+    Recalculate();
+    if (changed)
+        NotifyScroll();
+}
+
+void GXScrollbar::SetPosition(int position)
+{
+    ChangePosition(std::clamp(position, 0, std::max(m_count - 1, 0)));
+}
+
+void GXScrollbar::StepBack()
+{
+    if (m_position > 0)
+        ChangePosition(std::max(std::min(m_position, m_count) - 1, 0));
+}
+
+void GXScrollbar::StepForward()
+{
+    if (m_position < m_count - 1)
+        ChangePosition(m_position + 1);
+}
+
+void GXScrollbar::ChangePosition(int position)
+{
+    if (position == m_position)
+        return;
+    m_position = position;
+    Recalculate();
+    NotifyScroll();
+}
+
+void GXScrollbar::NotifyScroll()
+{
+    const std::vector<IGXScrollCallback*> listeners = m_listeners;
+    for (IGXScrollCallback* listener : listeners)
+        listener->OnScroll(m_position);
+}
+
+void GXScrollbar::Recalculate()
+{
+    GetClientRect(GetWindow(), &m_client);
+    const int height = m_client.bottom - m_client.top;
+    const int thumbHeight = ThumbHeight(height, m_count);
+    const int top = thumbHeight > 0 ? ThumbTop(height, m_count, m_position) : 0;
+    m_thumb = RECT{m_client.left + 2, top, m_client.left + 2 + std::max(int(m_client.right) - 5, 0),
+                   top + thumbHeight};
+    Repaint();
+}
+
+void GXScrollbar::Repaint()
+{
+    InvalidateRect(GetWindow(), nullptr, FALSE);
+}
+
+bool GXScrollbar::IsOverThumb(int y) const
+{
+    return m_thumb.bottom > m_thumb.top && y >= m_thumb.top && y < m_thumb.bottom;
+}
+
+void GXScrollbar::SetHover(bool hover)
+{
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    Repaint();
+}
+
+const wchar_t* GXScrollbar::GetWindowClassName() const
+{
+    return L"WindowScrollbarClass";
+}
+
+unsigned long GXScrollbar::GetWindowClassStyle() const
+{
+    return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+}
+
+const wchar_t* GXScrollbar::GetWindowName() const
+{
+    return L"WindowScrollbar";
+}
+
+unsigned long GXScrollbar::GetWndStyle() const
+{
+    return WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+}
+
+LRESULT GXScrollbar::OnPaint(WPARAM, LPARAM, int& handled)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(GetWindow(), &paint);
+    RECT client;
+    GetClientRect(GetWindow(), &client);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(int(client.right), 1), std::max(int(client.bottom), 1));
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+
+    FillSolid(memory, client, kBackground);
+    if (m_count > 1 && m_thumb.bottom > m_thumb.top) {
+        FillSolid(memory, m_thumb, m_dragging ? kThumbDragged : m_hover ? kThumbHover : kThumb);
+        HPEN pen = CreatePen(PS_SOLID, 1, kThumbOutline);
+        HGDIOBJ oldPen = SelectObject(memory, pen);
+        HGDIOBJ oldBrush = SelectObject(memory, GetStockObject(NULL_BRUSH));
+        Rectangle(memory, m_thumb.left, m_thumb.top, m_thumb.right, m_thumb.bottom);
+        SelectObject(memory, oldBrush);
+        SelectObject(memory, oldPen);
+        DeleteObject(pen);
+    }
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    EndPaint(GetWindow(), &paint);
+    handled = 1;
+    return 0;
+}
+
+LRESULT GXScrollbar::OnSize(WPARAM, LPARAM, int& handled)
+{
+    Recalculate();
+    handled = 1;
+    return 0;
+}
+
+LRESULT GXScrollbar::OnLButtonDown(WPARAM, LPARAM lParam, int& handled)
+{
+    ::SetFocus(GetWindow());
+    SetCapture(GetWindow());
+    const int y = GET_Y_LPARAM(lParam);
+    m_lastPoint = POINT{GET_X_LPARAM(lParam), y};
+    SetHover(IsOverThumb(y));
+    if (m_hover) {
+        m_dragging = m_count > 1;
+        Repaint();
+    } else if (y < m_thumb.top) {
+        StepBack();
+    } else {
+        StepForward();
+    }
+    handled = 1;
+    return 0;
+}
+
+LRESULT GXScrollbar::OnLButtonUp(WPARAM, LPARAM, int& handled)
+{
+    if (m_dragging) {
+        m_dragging = false;
+        Recalculate();
+    }
+    ReleaseCapture();
+    handled = 1;
+    return 0;
+}
+
+LRESULT GXScrollbar::OnMouseMove(WPARAM, LPARAM lParam, int& handled)
+{
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (m_dragging) {
+        const int barHeight = m_client.bottom - m_client.top;
+        const int thumbHeight = m_thumb.bottom - m_thumb.top;
+        const int top = std::clamp(int(m_thumb.top) + int(point.y - m_lastPoint.y), 0,
+                                   std::max(barHeight - thumbHeight, 0));
+        m_thumb.top = top;
+        m_thumb.bottom = top + thumbHeight;
+        const int position = ThumbPosition(barHeight, m_count, top);
+        if (position >= 0) {
+            m_position = std::clamp(position, 0, m_count - 1);
+            NotifyScroll();
+        }
+        Repaint();
+    } else {
+        SetHover(IsOverThumb(point.y));
+    }
+    m_lastPoint = point;
+
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = GetWindow();
+    TrackMouseEvent(&track);
+    handled = 1;
+    return 0;
+}
+
+LRESULT GXScrollbar::OnMouseLeave(WPARAM, LPARAM, int& handled)
+{
+    SetHover(false);
+    handled = 1;
+    return 0;
+}
+
+LRESULT GXScrollbar::OnMouseWheel(WPARAM wParam, LPARAM, int& handled)
+{
+    if (GET_WHEEL_DELTA_WPARAM(wParam) >= 0)
+        StepBack();
+    else
+        StepForward();
+    handled = 1;
+    return 0;
+}

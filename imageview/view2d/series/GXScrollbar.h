@@ -1,0 +1,68 @@
+#pragma once
+// The vertical scrollbar of a series window: one position per page, a thumb to drag,
+// clicks beside the thumb and the wheel step one page.
+#include "GXWindowBase.h"
+
+#include <vector>
+
+class IGXScrollCallback
+{
+public:
+    // The position changed (a drag reports every move, changed or not).
+    virtual void OnScroll(int position) = 0;
+
+protected:
+    ~IGXScrollCallback() = default;
+};
+
+class GXScrollbar : public GXWindowBase
+{
+public:
+    // Null and duplicates are ignored.
+    virtual void RegisterCallback(IGXScrollCallback* callback);
+    // Removes the first occurrence.
+    virtual void UnRegisterCallback(IGXScrollCallback* callback);
+
+    int GetPosition() const { return m_position; }
+    int GetCount() const { return m_count; }
+    // The thumb as drawn (height 0 with fewer than two positions).
+    RECT GetThumbRect() const { return m_thumb; }
+
+    // Sets count and position (clamped to the count); the listeners hear of a changed position.
+    void SetRange(int count, int position);
+    // Sets the position (clamped); the listeners hear of a change.
+    void SetPosition(int position);
+    void StepBack();
+    void StepForward();
+
+    const wchar_t* GetWindowClassName() const override;
+    unsigned long GetWindowClassStyle() const override;
+    const wchar_t* GetWindowName() const override;
+    unsigned long GetWndStyle() const override;
+
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam, int& handled) override;
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam, int& handled) override;
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam, int& handled) override;
+    LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam, int& handled) override;
+    LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, int& handled) override;
+    LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam, int& handled) override;
+    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam, int& handled) override;
+
+private:
+    // Places the thumb at the position and repaints.
+    void Recalculate();
+    void Repaint();
+    void ChangePosition(int position);
+    void NotifyScroll();
+    bool IsOverThumb(int y) const;
+    void SetHover(bool hover);
+
+    int m_position = 0;
+    int m_count = 0;
+    RECT m_client{};
+    RECT m_thumb{};
+    POINT m_lastPoint{};
+    bool m_hover = false;
+    bool m_dragging = false;
+    std::vector<IGXScrollCallback*> m_listeners;
+};
