@@ -20,7 +20,10 @@ const double minimumWindowWidth = 1.0;
 
 } // namespace
 
-GXImageObject::GXImageObject() : m_record(new Record) {}
+GXImageObject::GXImageObject() : m_record(new Record)
+{
+    m_record->graphics.SetImageObject(this);
+}
 
 GXImageObject::~GXImageObject()
 {
@@ -48,6 +51,7 @@ void GXImageObject::UpdateImage()
 {
     ActiveUpdateBitmapFlag(true, true);
     m_record->resampled.reset();
+    m_record->graphics.UpdateGraphics();
     TriggerImageObjectDataUpdateEvent();
 }
 
@@ -352,7 +356,7 @@ unsigned long GXImageObject::GetTimeStampOfUpdated()
 
 IGXGraphicMgr* GXImageObject::GetGraphicMgr()
 {
-    return nullptr;
+    return &m_record->graphics;
 }
 
 IGXOverlayMgr* GXImageObject::GetOverlayMgr()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GXImageObject.h"
+#include "GXGraphicMgr.h"
 #include "GXOverlayMgr.h"
 
 #include "DcmImageInputData.h"
@@ -30,6 +31,7 @@ struct GXImageObject::Record
     unsigned long frame = 0;
     GXImagePresentationState state;
     std::vector<IGXImageObjectCallback*> listeners; // not owned, in registration order
+    GXGraphicMgr graphics; // measurement graphics of this image
     GXOverlayMgr overlays;
     bool selected = false;
     bool primaryOutdated = true;
