@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "RayAim.h"
 #include "VecMath.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr float InnerInset = 1.1f;     // corners lie this far inside the volume
 constexpr float ClipMargin = 0.1f;     // crop box around the corners (mm)
 constexpr float ClampLow = 1.01f;      // ray limits (voxels)
 constexpr float ClampHighInset = 2.01f;
-constexpr float SkipEpsilon = 0.001f;
-constexpr float CoarseFactor = 10.0f;
 
 // Pixel index of a coordinate, limited to [0, last]; NaN gives 0.
 int LimitToRaster(double v, int last)
@@ -37,31 +36,24 @@ bool BuildRays(const VolumeParam& g, const KyImageParam& image, RenderParam& rp,
         rp.colDir[i] = static_cast<float>(image.colDir[i]);
         rp.position[i] = static_cast<float>(image.position[i]);
     }
-    Cross3(rp.rowDir, rp.colDir, rp.direction);
-    NormaliseSoft3(rp.direction);
-    DirectionToVoxel(g, rp.direction, rp.dirVoxel);
-    NormaliseSoft3(rp.dirVoxel);
-    const float farDirection[3] = {far * rp.direction[0], far * rp.direction[1], far * rp.direction[2]};
+    float direction[3];
+    Cross3(rp.rowDir, rp.colDir, direction);
+    NormaliseSoft3(direction);
+    AimRay(g, direction, step, rp);
+    const float farDirection[3] = {far * direction[0], far * direction[1], far * direction[2]};
     float farVoxel[3];
     DirectionToVoxel(g, farDirection, farVoxel);
     rp.farVoxel = Length3(farVoxel);
-
-    const float scaled[3] = {rp.dirVoxel[0] * g.spacingRatio[0], rp.dirVoxel[1] * g.spacingRatio[1],
-                             rp.dirVoxel[2] * g.spacingRatio[2]};
-    rp.step = step / Length3(scaled);
-    rp.coarseStep = CoarseFactor * rp.step;
-    rp.skipEpsilon = SkipEpsilon;
     for (int i = 0; i < 3; ++i) {
-        rp.stepVector[i] = rp.dirVoxel[i] * rp.step;
-        rp.coarseStepVector[i] = CoarseFactor * rp.stepVector[i];
-        rp.skipNudge[i] = (rp.dirVoxel[i] < 0 ? -SkipEpsilon : SkipEpsilon) * g.inverseRatio[i];
         rp.clipMin[i] = g.clipMin[i];
         rp.clipMax[i] = g.clipMax[i];
     }
     return true;
 }
 
-void SetRegion(RenderParam& rp, const int topLeft[2], const int bottomRight[2])
+}  // namespace
+
+void SetRenderRegion(RenderParam& rp, const int topLeft[2], const int bottomRight[2])
 {
     rp.topLeft[0] = topLeft[0];
     rp.topLeft[1] = topLeft[1];
@@ -71,8 +63,6 @@ void SetRegion(RenderParam& rp, const int topLeft[2], const int bottomRight[2])
     rp.regionHeight = bottomRight[1] - topLeft[1] + 1;
     rp.regionCount = rp.regionWidth * rp.regionHeight;
 }
-
-}  // namespace
 
 bool HasEverySlice(const V3VolumeData& volume)
 {
@@ -145,7 +135,7 @@ bool BuildRenderParam(const VolumeParam& g, const KyImageRGB* image, RenderParam
     BuildRays(g, image->param, rp, step, far);
     int topLeft[2], bottomRight[2];
     ProjectBoxToScreen(image->param, g.contentCorners, topLeft, bottomRight);
-    SetRegion(rp, topLeft, bottomRight);
+    SetRenderRegion(rp, topLeft, bottomRight);
     return true;
 }
 
@@ -156,7 +146,7 @@ bool BuildRenderParam(const VolumeParam& g, const V3ImageVAL* image, RenderParam
     BuildRays(g, image->param, rp, step, far);
     const int topLeft[2] = {0, 0};
     const int bottomRight[2] = {image->param.cols - 1, image->param.rows - 1};
-    SetRegion(rp, topLeft, bottomRight);
+    SetRenderRegion(rp, topLeft, bottomRight);
     return true;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+// The processor's pixel passes over one volume. Each checks its raster, brings
+// a stale octree up to date, sets up the rays and runs one parallel pass of up
+// to maxThreads threads, printing its timing line.
+
+#include "BlendLayers.h"
+#include "ParallelPass.h"
+#include "ProjectionRay.h"
+#include "RenderVolume.h"
+#include "V3Records.h"
+
+// Step of volume rendering and endoscopy, in units of the finest spacing.
+constexpr float VolumeRenderStep = 0.33f;
+// Ray length limit of the whole-depth passes (mm).
+constexpr float WholeDepth = 10000;
+
+// A raster of at least one row and column, of at most INT32_MAX pixels, with
+// pixels.
+bool IsUsableRaster(const void* pixels, int rows, int cols);
+
+// Volume rendering through the image's geometry: rays cover the screen region
+// of the visible content, widened to the blend pictures of the image's size;
+// other pixels are left as they are. False for an unusable raster.
+bool RenderVolumeImage(RenderVolume& target, const VolumePalette& table, const V3BlendParam& blend,
+                       KyImageRGB& image, int maxThreads = MaxPassThreads);
+
+// Endoscopy view angles (degrees) lie in [5, 175]; NaN gives 5.
+constexpr float MinViewAngle = 5;
+constexpr float MaxViewAngle = 175;
+float LimitViewAngle(float degrees);
+
+// Endoscopy from an eye: replaces the image's geometry with a perspective
+// image plane of vertical view angle viewAngle (limited to 5 to 175 degrees)
+// and writes every pixel. The crop box does not apply.
+bool RenderEndoscopyImage(RenderVolume& target, const VolumePalette& table, const V3ViewPoint& eye, float viewAngle,
+                          KyImageRGB& image, int maxThreads = MaxPassThreads);
+
+// Intensity projection through the image's geometry over ray lengths of at
+// most `far` mm: every pixel is written, ProjectionNothing where nothing
+// counts. markedOnly: only voxels drawn by the mark and the table count.
+bool RenderProjectionImage(RenderVolume& target, const VolumePalette& table, ProjectionKind kind, bool markedOnly,
+                           float far, V3ImageVAL& image, int maxThreads = MaxPassThreads);
