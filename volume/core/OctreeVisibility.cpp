@@ -6,6 +6,7 @@
 #include "OctreeBuild.h"
 #include "OctreeLeafCells.h"
 #include "ParallelPass.h"
+#include "VolumeGeometry.h"
 #include "VolumeParam.h"
 
 namespace {
@@ -42,16 +43,6 @@ struct VisibilityTables
         return low <= high && visibleBefore[high - tableMin + 1] > visibleBefore[low - tableMin];
     }
 };
-
-bool MatchesMark(const V3VolumeMark& mark, const Octree& tree)
-{
-    if (mark.planes == nullptr || mark.dimX != tree.dimX || mark.dimY != tree.dimY || mark.dimZ != tree.dimZ)
-        return false;
-    for (int z = 0; z < mark.dimZ; ++z)
-        if (mark.planes[z] == nullptr)
-            return false;
-    return true;
-}
 
 bool MarkVisibleIn(const V3VolumeMark& mark, const VisibilityTables& tables, const int start[3])
 {
@@ -177,7 +168,7 @@ bool UpdateBrickVisibility(const V3VolumeMark& mark, const VolumePalette& table,
 {
     if (tree.bricks == nullptr)
         return false;
-    const bool markMatches = MatchesMark(mark, tree);
+    const bool markMatches = MarkFits(mark, tree.dimX, tree.dimY, tree.dimZ);
     const VisibilityTables tables(table);
     RunParallelPass(
         tree.brickCount,

@@ -84,6 +84,16 @@ bool IsRenderableVolume(const V3VolumeData& volume)
     return true;
 }
 
+bool MarkFits(const V3VolumeMark& mark, int dimX, int dimY, int dimZ)
+{
+    if (mark.planes == nullptr || mark.dimX != dimX || mark.dimY != dimY || mark.dimZ != dimZ)
+        return false;
+    for (int z = 0; z < dimZ; ++z)
+        if (mark.planes[z] == nullptr)
+            return false;
+    return true;
+}
+
 void BuildVolumeParam(const V3VolumeData& volume, VolumeParam& g)
 {
     std::memcpy(g.origin, volume.origin, sizeof g.origin);

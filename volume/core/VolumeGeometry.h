@@ -13,6 +13,9 @@ bool HasEverySlice(const V3VolumeData& volume);
 // and finite.
 bool IsRenderableVolume(const V3VolumeData& volume);
 
+// A mark of the given dimensions with every plane present.
+bool MarkFits(const V3VolumeMark& mark, int dimX, int dimY, int dimZ);
+
 // Fills everything except contentCorners.
 void BuildVolumeParam(const V3VolumeData& volume, VolumeParam& g);
 

@@ -31,12 +31,8 @@ void SetRenderMark(RenderVolume& target, const V3VolumeMark& mark)
 {
     std::memset(&target.mark, 0, sizeof target.mark);
     const V3VolumeData& volume = target.volume;
-    if (mark.planes == nullptr || mark.dimX != volume.dimX || mark.dimY != volume.dimY || mark.dimZ != volume.dimZ)
-        return;
-    for (int z = 0; z < mark.dimZ; ++z)
-        if (mark.planes[z] == nullptr)
-            return;
-    target.mark = mark;
+    if (MarkFits(mark, volume.dimX, volume.dimY, volume.dimZ))
+        target.mark = mark;
 }
 
 void RefreshRenderVolume(RenderVolume& target, const VolumePalette& table, int maxThreads)

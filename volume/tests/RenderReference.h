@@ -15,6 +15,8 @@
 
 namespace reference {
 
+constexpr double Pi = 3.14159265358979323846;
+
 struct Vec
 {
     double x, y, z;
@@ -265,7 +267,7 @@ inline uint32_t EndoscopyPixel(const Scene& s, const V3ViewPoint& eye, double vi
     const Vec right = Unit(Cross(dir, ToVec(eye.up))), down = Unit(Cross(dir, right));
     const double pixel = f.minSpacing;
     const double halfHeight = (rows - 1) * pixel / 2, halfWidth = (cols - 1) * pixel / 2;
-    const double focal = halfHeight / std::tan(viewAngle / 2 * M_PI / 180);
+    const double focal = halfHeight / std::tan(viewAngle / 2 * Pi / 180);
     const Vec q = e + focal * dir + ((x * pixel - halfWidth) * right) + ((y * pixel - halfHeight) * down);
     return CompositeRay(f, s.mark, s.table, Ray(f, e, Unit(q - e), 0.33, s.cropMin, s.cropMax), {});
 }

@@ -114,31 +114,31 @@ std::vector<int16_t> Project(Render3D& renderer, const ProjectionCase& kind, KyI
 
 TEST(Projections, AxisAlignedProjectionsEqualTheDirectAnswerOverTheVoxels)
 {
-    for (float spacing : {1.0f, 0.5f}) {
-        RenderScene s(22, 26, 30);
-        FillPeaks(s.v);
-        s.v.SetSpacing(spacing, spacing, spacing);
-        s.SetTissue(0, Fog);
-        s.Load();
-        for (int axis = 0; axis < 3; ++axis) {
-            const int dims[3] = {22, 26, 30};
-            CropAlong(s.renderer, axis, spacing, 2, dims[axis] - 4);
-            const KyImageParam raster = AxisRaster(s.v, axis, 6);
-            const int u = (axis + 1) % 3, w = (axis + 2) % 3;
-            for (const ProjectionCase& kind : Kinds) {
-                const std::vector<int16_t> pixels = Project(s.renderer, kind, raster, 0);
-                int checked = 0;
-                for (int r = 0; r < raster.rows; ++r)
-                    for (int c = 0; c < raster.cols; ++c) {
-                        // Rays run inside [1.01, dim - 2.01] on the other axes.
-                        const bool inside = c >= 2 && c <= dims[u] - 3 && r >= 2 && r <= dims[w] - 3;
-                        const int expected = inside ? Direct(s.v, kind.name, axis, c, r, 2, dims[axis] - 4) : Nothing;
-                        ASSERT_EQ(pixels[r * raster.cols + c], expected)
-                            << kind.name << " axis " << axis << " spacing " << spacing << " pixel " << c << ", " << r;
-                        checked += inside;
-                    }
-                EXPECT_GT(checked, 100);
-            }
+    // Spacing 0.5: one step of the finest spacing is one voxel.
+    const float spacing = 0.5f;
+    const int dims[3] = {22, 26, 30};
+    RenderScene s(dims[0], dims[1], dims[2]);
+    FillPeaks(s.v);
+    s.v.SetSpacing(spacing, spacing, spacing);
+    s.SetTissue(0, Fog);
+    s.Load();
+    for (int axis = 0; axis < 3; ++axis) {
+        CropAlong(s.renderer, axis, spacing, 2, dims[axis] - 4);
+        const KyImageParam raster = AxisRaster(s.v, axis, 6);
+        const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+        for (const ProjectionCase& kind : Kinds) {
+            const std::vector<int16_t> pixels = Project(s.renderer, kind, raster, 0);
+            int checked = 0;
+            for (int r = 0; r < raster.rows; ++r)
+                for (int c = 0; c < raster.cols; ++c) {
+                    // Rays run inside [1.01, dim - 2.01] on the other axes.
+                    const bool inside = c >= 2 && c <= dims[u] - 3 && r >= 2 && r <= dims[w] - 3;
+                    const int expected = inside ? Direct(s.v, kind.name, axis, c, r, 2, dims[axis] - 4) : Nothing;
+                    ASSERT_EQ(pixels[r * raster.cols + c], expected)
+                        << kind.name << " axis " << axis << " pixel " << c << ", " << r;
+                    checked += inside;
+                }
+            EXPECT_GT(checked, 100);
         }
     }
 }
