@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "KernovaApi.h"
 #include "V3Records.h"
 
 struct FakeDevice
@@ -35,4 +36,4 @@ struct FakeDevice
 };
 
 // The device of every Cuda3D in the test process.
-FakeDevice& Device();
+KERNOVA_API FakeDevice& Device();
