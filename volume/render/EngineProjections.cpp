@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Engine3DPrivate.h"
-#include "ImageData.h"
 #include "RenderPasses.h"
+#include "V3ImageBuffer.h"
 #include "VecMath.h"
 
 namespace {
@@ -26,7 +26,7 @@ const ProjectionForms Minimum = {&Render3D::ImagingMinIP, &Render3D::ImagingMinI
 bool PlaneSlab(Engine3DPrivate& d, const ProjectionForms& forms, const KyImageParam& plane, float thickness,
                V3ImageData* out)
 {
-    if (!d.HasVolume() || out == nullptr || !AllocateImageData(*out, plane.rows, plane.cols))
+    if (!d.HasVolume() || out == nullptr || !ReallocateImage(*out, plane.rows, plane.cols))
         return false;
     out->param = plane;
     V3ImageVAL rays{out->pixels, plane};
@@ -52,7 +52,7 @@ bool SliceSlab(Engine3DPrivate& d, const ProjectionForms& forms, const V3SlicePa
     if (!(side >= 1 && side * side <= INT32_MAX))
         return false;
     const int size = static_cast<int>(side);
-    if (!AllocateImageData(*out, size, size))
+    if (!ReallocateImage(*out, size, size))
         return false;
     KyImageParam& param = out->param;
     param.rows = param.cols = size;

@@ -6,6 +6,7 @@
 
 #include "Engine3D.h"
 #include "RenderScene.h"
+#include "V3ImageBuffer.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ TEST(Engine3D, PlaneSlabsSpanHalfTheThicknessOnEitherSide)
     EXPECT_EQ(out.pixels[10 * 24 + 4], -1000);
     ASSERT_TRUE(s.engine.ImagingAIP(plane, 12, &out)) << "again: the owned buffer is replaced";
     EXPECT_NE(out.pixels, nullptr);
-    delete[] out.pixels;
+    FreeImage(out);
 }
 
 TEST(Engine3D, SliceSlabsAreSquareImagesOfTheFinestSpacing)
@@ -305,7 +306,7 @@ TEST(Engine3D, SliceSlabsAreSquareImagesOfTheFinestSpacing)
     // Near pixel (row 10, column 10) of the image: (2 + 5, 3 + 5).
     EXPECT_NEAR(brightest % 20, 10, 1);
     EXPECT_NEAR(brightest / 20, 10, 1);
-    delete[] out.pixels;
+    FreeImage(out);
     V3SliceParam empty = slice;
     empty.size = 0;
     EXPECT_FALSE(s.engine.ImagingMinIP(empty, 2, &out));
