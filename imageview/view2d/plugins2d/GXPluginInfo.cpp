@@ -1,0 +1,117 @@
+#include "GXPluginInfo.h"
+
+#include "CornerTextValue.h"
+#include "PluginText.h"
+
+#include "GXDcmUtil.h"
+#include "IGXDcmObject.h"
+#include "IGXImageObject.h"
+#include "IGXImageWnd.h"
+#include "IPluginHost.h"
+#include "core/display/GXDisplayConfig.h"
+
+#include <GXUtil.h>
+
+#include <gdiplus.h>
+
+namespace {
+
+const unsigned long specificCharacterSetTag = 0x00080005;
+const wchar_t* const lineBreak = L"\n\r";
+
+bool HidesPatientData(IPluginHost* host)
+{
+    IGXImageWnd* window = host->GetImageWnd();
+    return window && window->IsHidePatientData();
+}
+
+} // namespace
+
+std::wstring GXPluginInfo::BuildCornerText(IGXImageObject* image, const GXPtrArray& items, bool hidePatientData)
+{
+    std::wstring text;
+    IGXDcmObject* object = image ? image->GetDcmObject() : nullptr;
+    if (!object)
+        return text;
+    CornerValueContext context;
+    context.image = image;
+    context.characterSetGiven = object->AttributeExistsWithValue(specificCharacterSetTag);
+    context.imageIndex = m_imageIndex;
+    context.hidePatientData = hidePatientData;
+    for (int index = 0; index < items.GetLength(); ++index) {
+        const auto* item = static_cast<const OverlayInfoItem*>(items.GetValue(index));
+        if (!item)
+            continue;
+        const std::wstring value = CornerItemValue(context, item->tag);
+        if (value.empty())
+            continue;
+        if (item->newline && !text.empty())
+            text += lineBreak;
+        text += GXUtil::C2WStr(item->prefix.c_str()) + value + GXUtil::C2WStr(item->suffix.c_str());
+    }
+    return text;
+}
+
+void GXPluginInfo::BuildCornerTexts(bool hidePatientData)
+{
+    const GXDisplayConfig* config = GXDisplayConfig::GetInstance();
+    IGXImageObject* image = m_host ? m_host->GetDataObject() : nullptr;
+    if (m_host)
+        m_imageIndex = m_host->GetImageObjectIndex();
+    m_leftTop = BuildCornerText(image, config->GetLeftTopItems(), hidePatientData);
+    m_leftBottom = BuildCornerText(image, config->GetLeftBottomItems(), hidePatientData);
+    m_rightTop = BuildCornerText(image, config->GetRightTopItems(), hidePatientData);
+    m_rightBottom = BuildCornerText(image, config->GetRightBottomItems(), hidePatientData);
+}
+
+void GXPluginInfo::Draw(HDC dc, RECT rect)
+{
+    if (!m_enabled || !m_host || !m_host->GetDataObject())
+        return;
+    BuildCornerTexts(HidesPatientData(m_host));
+
+    float size = PixelsToPoints(dc, float(rect.bottom - rect.top) / 34.0f);
+    m_host->GetFontSize(size);
+    OverlayTextWriter writer(dc, rect, size, m_textColor);
+    writer.Write(m_leftTop, Gdiplus::StringAlignmentNear, Gdiplus::StringAlignmentNear);
+    writer.Write(m_rightTop, Gdiplus::StringAlignmentFar, Gdiplus::StringAlignmentNear);
+    std::wstring bottomLeft = m_readOut;
+    if (!bottomLeft.empty() && !m_leftBottom.empty())
+        bottomLeft += lineBreak;
+    bottomLeft += m_leftBottom;
+    writer.Write(bottomLeft, Gdiplus::StringAlignmentNear, Gdiplus::StringAlignmentFar);
+    writer.Write(m_rightBottom, Gdiplus::StringAlignmentFar, Gdiplus::StringAlignmentFar);
+}
+
+std::wstring GXPluginInfo::ReadOutAt(int x, int y)
+{
+    IGXImageObject* image = m_host->GetDataObject();
+    IGXDcmObject* object = image->GetDcmObject();
+    GXPointF point;
+    if (!object || !m_host->ScreenToImageCoords(GXPointF{float(x), float(y)}, point))
+        return std::wstring();
+    const int column = int(point.x), row = int(point.y);
+    if (column < 0 || column >= object->GetColumns() || row < 0 || row >= object->GetRows())
+        return std::wstring();
+    const DcmImageInputData* data = image->GetOriginalImagePixelData();
+    double value = 0.0;
+    if (!data || data->kind == 0 || data->kind == 9 || data->kind == 10 ||
+        !GXDcmUtil::GetImagePixelValue(data, column, row, value))
+        return std::wstring();
+    return GXUtil::Format(L"X: %d Y: %d Val: %d", column, row, int(value));
+}
+
+bool GXPluginInfo::OnMessage(UINT msg, WPARAM, LPARAM lParam)
+{
+    if (msg != WM_MOUSEMOVE && msg != WM_MOUSELEAVE)
+        return false;
+    std::wstring line;
+    if (msg == WM_MOUSEMOVE && m_host && m_host->GetDataObject())
+        line = ReadOutAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
+    if (line != m_readOut) {
+        m_readOut = line;
+        if (m_host)
+            m_host->UpdateScreen();
+    }
+    return false;
+}
