@@ -1,0 +1,11 @@
+#pragma once
+// Resource ids of the viewer program: icons and window skins (type "Xml").
+
+#define IDI_PROGRAM_LARGE 107
+#define IDI_PROGRAM_SMALL 108
+
+#define IDX_LAYOUT 134
+#define IDX_SERIES_LIST 139
+#define IDX_SERIES_ENTRY 140
+#define IDX_STUDY_HEADER 141
+#define IDX_STATUS_BAR 142

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Draws the viewer's skin pictures and icons into the given folder.
+
+Flat dark theme: list and header backgrounds with a 1-pixel accent edge, scrollbar
+track and thumbs, the layout popup's cells, and the program icon (a grid of four
+image panes, one showing a bright slice) at 16, 32 and 48 pixels.
+"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+ACCENT = (51, 85, 170, 255)
+ACCENT_LIGHT = (96, 140, 230, 255)
+
+
+def png(width, height, pixel):
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def panel(fill, edge, width=16, height=16):
+    """A filled box whose left edge is 3 pixels of accent (list items, headers)."""
+    return lambda x, y: edge if x < 3 else fill
+
+
+def box(fill, border):
+    return lambda x, y: border if min(x, y) == 0 or x == 15 or y == 15 else fill
+
+
+def thumb(fill):
+    """A rounded scrollbar thumb: 8 x 16 with transparent corners."""
+    def pixel(x, y):
+        if (x in (0, 7)) and (y in (0, 15)):
+            return (0, 0, 0, 0)
+        return fill
+    return pixel
+
+
+def icon_pixel(size):
+    """Four panes on a dark ground; the top-left one shows a bright round slice."""
+    gap = max(1, size // 16)
+    half = size // 2
+
+    def pixel(x, y):
+        if x < gap or y < gap or x >= size - gap or y >= size - gap or abs(x - half) < gap or abs(y - half) < gap:
+            return (24, 28, 36, 255)
+        if x < half and y < half:
+            cx = cy = (half + gap) / 2
+            r = (half - 2 * gap) / 2.2
+            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
+                return (235, 235, 235, 255)
+            return (10, 10, 10, 255)
+        return ACCENT if (x >= half) != (y >= half) else (70, 76, 90, 255)
+    return pixel
+
+
+def ico(sizes):
+    """An icon file of 32-bit images (BMP form) with empty AND masks."""
+    images = []
+    for size in sizes:
+        pixel = icon_pixel(size)
+        rows = []
+        for y in reversed(range(size)):
+            rows.append(b"".join(bytes((p[2], p[1], p[0], p[3])) for p in (pixel(x, y) for x in range(size))))
+        mask_row = ((size + 31) // 32) * 4
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        images.append(header + b"".join(rows) + b"\0" * mask_row * size)
+    out = struct.pack("<HHH", 0, 1, len(sizes))
+    offset = 6 + 16 * len(sizes)
+    for size, data in zip(sizes, images):
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(images)
+
+
+out = Path(sys.argv[1])
+out.mkdir(parents=True, exist_ok=True)
+pictures = {
+    "item_hot.png": (16, 16, panel((40, 46, 58, 255), (70, 76, 90, 255))),
+    "item_selected.png": (16, 16, panel((44, 62, 98, 255), ACCENT_LIGHT)),
+    "header.png": (16, 16, panel((30, 34, 42, 255), ACCENT)),
+    "header_hot.png": (16, 16, panel((38, 44, 56, 255), ACCENT_LIGHT)),
+    "scroll_track.png": (8, 16, lambda x, y: (22, 22, 22, 255)),
+    "scroll_thumb.png": (8, 16, thumb((78, 84, 96, 255))),
+    "scroll_thumb_hot.png": (8, 16, thumb((120, 128, 144, 255))),
+    "cell.png": (16, 16, box((58, 58, 58, 255), (80, 80, 80, 255))),
+    "cell_selected.png": (16, 16, box((96, 140, 230, 255), (150, 185, 255, 255))),
+}
+for name, (width, height, pixel) in pictures.items():
+    (out / name).write_bytes(png(width, height, pixel))
+(out / "orvaview.ico").write_bytes(ico([16, 32, 48]))
