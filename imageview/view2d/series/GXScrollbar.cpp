@@ -1,5 +1,7 @@
 #include "view2d/series/GXScrollbar.h"
 
+#include "core/image/MemoryCanvas.h"
+#include "view2d/series/Listeners.h"
 #include "view2d/series/ScrollThumb.h"
 
 #include <windowsx.h>
@@ -25,15 +27,12 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
 
 void GXScrollbar::RegisterCallback(IGXScrollCallback* callback)
 {
-    if (callback && std::find(m_listeners.begin(), m_listeners.end(), callback) == m_listeners.end())
-        m_listeners.push_back(callback);
+    AddListener(m_listeners, callback);
 }
 
 void GXScrollbar::UnRegisterCallback(IGXScrollCallback* callback)
 {
-    const auto found = std::find(m_listeners.begin(), m_listeners.end(), callback);
-    if (found != m_listeners.end())
-        m_listeners.erase(found);
+    RemoveListener(m_listeners, callback);
 }
 
 void GXScrollbar::SetRange(int count, int position)
@@ -135,9 +134,8 @@ LRESULT GXScrollbar::OnPaint(WPARAM, LPARAM, int& handled)
     HDC dc = BeginPaint(GetWindow(), &paint);
     RECT client;
     GetClientRect(GetWindow(), &client);
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(int(client.right), 1), std::max(int(client.bottom), 1));
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    MemoryCanvas canvas(std::max(int(client.right), 1), std::max(int(client.bottom), 1));
+    HDC memory = canvas.Dc();
 
     FillSolid(memory, client, kBackground);
     if (m_count > 1 && m_thumb.bottom > m_thumb.top) {
@@ -151,10 +149,6 @@ LRESULT GXScrollbar::OnPaint(WPARAM, LPARAM, int& handled)
         DeleteObject(pen);
     }
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-
-    SelectObject(memory, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
     EndPaint(GetWindow(), &paint);
     handled = 1;
     return 0;
