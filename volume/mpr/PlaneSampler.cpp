@@ -7,29 +7,39 @@ namespace {
 
 constexpr int16_t Outside = -1024;
 
-struct Voxels
+// A position p with 1 <= p < limit on every axis has its cell (p and p + 1
+// truncated) inside the volume without its outermost layer: float drift on
+// very long rows can carry samples past the clipped row, never past this.
+struct CellLimits
 {
-    int16_t* const* slices;
-    ptrdiff_t dimX;
-    int dimZ;
-    // A position p with 1 <= p < limit has its cell (p and p + 1 truncated)
-    // inside the volume without its outermost layer.
     float limit[3];
+    CellLimits(int dimX, int dimY, int dimZ)
+        : limit{static_cast<float>(dimX - 2), static_cast<float>(dimY - 2), static_cast<float>(dimZ - 2)}
+    {
+    }
 };
-
-Voxels VoxelsOf(const V3VolumeData& volume)
-{
-    return {volume.slices,
-            volume.dimX,
-            volume.dimZ,
-            {static_cast<float>(volume.dimX - 2), static_cast<float>(volume.dimY - 2),
-             static_cast<float>(volume.dimZ - 2)}};
-}
 
 inline bool InCells(float p, float limit)
 {
     return p >= 1.0f && p < limit;
 }
+
+inline bool InCells(const CellLimits& cells, float x, float y, float z)
+{
+    return InCells(x, cells.limit[0]) && InCells(y, cells.limit[1]) && InCells(z, cells.limit[2]);
+}
+
+struct Voxels : CellLimits
+{
+    int16_t* const* slices;
+    ptrdiff_t dimX;
+    int dimZ;
+    explicit Voxels(const V3VolumeData& volume)
+        : CellLimits(volume.dimX, volume.dimY, volume.dimZ), slices(volume.slices), dimX(volume.dimX),
+          dimZ(volume.dimZ)
+    {
+    }
+};
 
 inline float Lerp(float a, float b, float f)
 {
@@ -65,15 +75,48 @@ inline float Trilinear(const Voxels& v, float x, float y, float z)
     return Lerp(Lerp(z00, z10, fx), Lerp(z01, z11, fx), fy);
 }
 
-void SampleRowGeneral(const Voxels& v, const float step[3], const PlaneRow& row, int16_t* out)
+// Samples pixels [first, end) of a row from the sample point of pixel first,
+// which is left at pixel end.
+void SampleRunGeneral(const Voxels& v, const float step[3], float point[3], int first, int end, int16_t* out)
 {
-    float x = row.point[0], y = row.point[1], z = row.point[2];
-    for (int j = row.first; j < row.end; ++j) {
-        const bool inside = InCells(x, v.limit[0]) && InCells(y, v.limit[1]) && InCells(z, v.limit[2]);
-        out[j] = inside ? Store(Trilinear(v, x, y, z)) : Outside;
+    float x = point[0], y = point[1], z = point[2];
+    for (int j = first; j < end; ++j) {
+        out[j] = InCells(v, x, y, z) ? Store(Trilinear(v, x, y, z)) : Outside;
         x += step[0];
         y += step[1];
         z += step[2];
+    }
+    point[0] = x;
+    point[1] = y;
+    point[2] = z;
+}
+
+// A general plane waits mostly for memory. It runs through the volume in
+// strips of columns, row after row within a strip, so that each row finds most
+// cache lines and pages in use by the row before; each row's sample point still
+// advances by addition along the whole row.
+void SamplePlaneGeneral(const Voxels& v, const VolumeParam& g, const KyImageParam& geometry, const PlaneWalk& walk,
+                        int16_t* pixels, SamplerScratch& s)
+{
+    constexpr int StripWidth = 32;
+    const int cols = geometry.cols;
+    s.rows.resize(geometry.rows);
+    for (int i = 0; i < geometry.rows; ++i) {
+        int16_t* out = pixels + static_cast<size_t>(i) * cols;
+        PlaneRow& row = s.rows[i];
+        if (!WalkPlaneRow(g, geometry, walk, i, row))
+            row.first = row.end = cols;
+        std::fill(out, out + row.first, Outside);
+        std::fill(out + row.end, out + cols, Outside);
+    }
+    for (int strip = 0; strip < cols; strip += StripWidth) {
+        const int stripEnd = cols - strip > StripWidth ? strip + StripWidth : cols;
+        for (int i = 0; i < geometry.rows; ++i) {
+            PlaneRow& row = s.rows[i];
+            const int first = std::max(row.first, strip), end = std::min(row.end, stripEnd);
+            if (first < end)
+                SampleRunGeneral(v, walk.step, row.point, first, end, pixels + static_cast<size_t>(i) * cols);
+        }
     }
 }
 
@@ -216,7 +259,7 @@ void SampleRowAlongY(const Voxels& v, float stepY, const PlaneRow& row, SamplerS
 void ResamplePlane(const VolumeParam& g, const V3VolumeData& volume, const KyImageParam& geometry,
                    const PlaneWalk& walk, int16_t* pixels, SamplerScratch& scratch, bool axisPaths)
 {
-    const Voxels v = VoxelsOf(volume);
+    const Voxels v(volume);
     const int cols = geometry.cols;
     const bool alongX = axisPaths && walk.step[1] == 0 && walk.step[2] == 0;
     const bool alongY = axisPaths && walk.step[0] == 0 && walk.step[2] == 0;
@@ -227,6 +270,10 @@ void ResamplePlane(const VolumeParam& g, const V3VolumeData& volume, const KyIma
         const size_t line = std::max(volume.dimX, volume.dimY);
         scratch.lineA.resize(std::max(scratch.lineA.size(), line));
         scratch.lineB.resize(scratch.lineA.size());
+    }
+    if (!alongX && !alongY) {
+        SamplePlaneGeneral(v, g, geometry, walk, pixels, scratch);
+        return;
     }
     for (int i = 0; i < geometry.rows; ++i) {
         int16_t* out = pixels + static_cast<size_t>(i) * cols;
@@ -239,18 +286,15 @@ void ResamplePlane(const VolumeParam& g, const V3VolumeData& volume, const KyIma
         std::fill(out + row.end, out + cols, Outside);
         if (alongX)
             SampleRowAlongX(v, walk.step[0], row, scratch, out);
-        else if (alongY)
-            SampleRowAlongY(v, walk.step[1], row, scratch, out);
         else
-            SampleRowGeneral(v, walk.step, row, out);
+            SampleRowAlongY(v, walk.step[1], row, scratch, out);
     }
 }
 
 void MarkPlane(const VolumeParam& g, const V3VolumeMark& mark, const KyImageParam& geometry, const PlaneWalk& walk,
                uint8_t* mask)
 {
-    const float limit[3] = {static_cast<float>(mark.dimX - 2), static_cast<float>(mark.dimY - 2),
-                            static_cast<float>(mark.dimZ - 2)};
+    const CellLimits cells(mark.dimX, mark.dimY, mark.dimZ);
     const ptrdiff_t dimX = mark.dimX;
     for (int i = 0; i < geometry.rows; ++i) {
         uint8_t* out = mask + static_cast<size_t>(i) * geometry.cols;
@@ -259,7 +303,7 @@ void MarkPlane(const VolumeParam& g, const V3VolumeMark& mark, const KyImagePara
             continue;
         float p[3] = {row.point[0], row.point[1], row.point[2]};
         for (int j = row.first; j < row.end; ++j) {
-            if (InCells(p[0], limit[0]) && InCells(p[1], limit[1]) && InCells(p[2], limit[2])) {
+            if (InCells(cells, p[0], p[1], p[2])) {
                 const int x = static_cast<int>(p[0] + 0.5f), y = static_cast<int>(p[1] + 0.5f),
                           z = static_cast<int>(p[2] + 0.5f);
                 out[j] = mark.planes[z][y * dimX + x];

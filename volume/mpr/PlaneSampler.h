@@ -15,6 +15,8 @@
 // image or a volume is larger than any before.
 struct SamplerScratch
 {
+    // Per image row of a general plane: its run and its next sample point.
+    std::vector<PlaneRow> rows;
     // Per pixel of a row that runs along one axis: voxel cell and fraction.
     std::vector<int> cells;
     std::vector<float> fractions;
