@@ -95,8 +95,8 @@ void SampleRunGeneral(const Voxels& v, const float step[3], float point[3], int 
 // strips of columns, row after row within a strip, so that each row finds most
 // cache lines and pages in use by the row before; each row's sample point still
 // advances by addition along the whole row.
-void SamplePlaneGeneral(const Voxels& v, const VolumeParam& g, const KyImageParam& geometry, const PlaneWalk& walk,
-                        int16_t* pixels, SamplerScratch& s)
+void SamplePlaneGeneral(const Voxels& v, const VolumeParam& g, const KyImageParam& geometry,
+                        const PlaneWalk& walk, int16_t* pixels, SamplerScratch& s)
 {
     constexpr int StripWidth = 32;
     const int cols = geometry.cols;
@@ -291,8 +291,8 @@ void ResamplePlane(const VolumeParam& g, const V3VolumeData& volume, const KyIma
     }
 }
 
-void MarkPlane(const VolumeParam& g, const V3VolumeMark& mark, const KyImageParam& geometry, const PlaneWalk& walk,
-               uint8_t* mask)
+void MarkPlane(const VolumeParam& g, const V3VolumeMark& mark, const KyImageParam& geometry,
+               const PlaneWalk& walk, uint8_t* mask)
 {
     const CellLimits cells(mark.dimX, mark.dimY, mark.dimZ);
     const ptrdiff_t dimX = mark.dimX;

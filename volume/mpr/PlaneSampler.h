@@ -45,5 +45,5 @@ void ResamplePlane(const VolumeParam& g, const V3VolumeData& volume, const KyIma
 
 // Sets each mask pixel that the walk samples to the mark byte of the nearest
 // voxel; leaves the others as they are.
-void MarkPlane(const VolumeParam& g, const V3VolumeMark& mark, const KyImageParam& geometry, const PlaneWalk& walk,
-               uint8_t* mask);
+void MarkPlane(const VolumeParam& g, const V3VolumeMark& mark, const KyImageParam& geometry,
+               const PlaneWalk& walk, uint8_t* mask);

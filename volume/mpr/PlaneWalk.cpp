@@ -45,7 +45,8 @@ bool BeginPlaneWalk(const VolumeParam& g, const KyImageParam& image, PlaneWalk& 
     return true;
 }
 
-bool WalkPlaneRow(const VolumeParam& g, const KyImageParam& image, const PlaneWalk& walk, int row, PlaneRow& out)
+bool WalkPlaneRow(const VolumeParam& g, const KyImageParam& image, const PlaneWalk& walk, int row,
+                  PlaneRow& out)
 {
     float start[3], voxelStart[3];
     for (int a = 0; a < 3; ++a)
@@ -53,8 +54,8 @@ bool WalkPlaneRow(const VolumeParam& g, const KyImageParam& image, const PlaneWa
     PatientToVoxel(g, start, voxelStart);
 
     float entry[3], exit[3], tNear, tFar;
-    if (!ClipRayToBoxes(g, start, voxelStart, walk.stepPatient, walk.direction, g.clipMin, g.clipMax, entry, tNear,
-                        exit, tFar))
+    if (!ClipRayToBoxes(g, start, voxelStart, walk.stepPatient, walk.direction, g.clipMin, g.clipMax, entry,
+                        tNear, exit, tFar))
         return false;
     out.first = LimitedIndex(std::ceil(tNear / walk.stepLength), image.cols);
     out.end = LimitedIndex(std::floor(tFar / walk.stepLength) + 1.0, image.cols);

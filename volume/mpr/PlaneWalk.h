@@ -31,4 +31,5 @@ struct PlaneRow
 };
 
 // False when the row misses the boxes or no pixel centre lies inside them.
-bool WalkPlaneRow(const VolumeParam& g, const KyImageParam& image, const PlaneWalk& walk, int row, PlaneRow& out);
+bool WalkPlaneRow(const VolumeParam& g, const KyImageParam& image, const PlaneWalk& walk, int row,
+                  PlaneRow& out);

@@ -54,14 +54,15 @@ struct ReferenceSampler
     void PatientToVoxelRef(const double p[3], double voxel[3]) const
     {
         const double q[3] = {p[0] - v.volume.origin[0], p[1] - v.volume.origin[1], p[2] - v.volume.origin[2]};
-        const double det = Det(axes[0][0], axes[0][1], axes[0][2], axes[1][0], axes[1][1], axes[1][2], axes[2][0],
-                               axes[2][1], axes[2][2]);
+        const double det = Det(axes[0][0], axes[0][1], axes[0][2], axes[1][0], axes[1][1], axes[1][2],
+                               axes[2][0], axes[2][1], axes[2][2]);
         for (int c = 0; c < 3; ++c) {
             double m[3][3];
             for (int r = 0; r < 3; ++r)
                 for (int k = 0; k < 3; ++k)
                     m[r][k] = k == c ? q[r] : axes[r][k];
-            voxel[c] = Det(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]) / det;
+            voxel[c] =
+                Det(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]) / det;
         }
     }
 
@@ -102,7 +103,8 @@ struct ReferenceSampler
         return v.voxels[z][static_cast<size_t>(y) * v.volume.dimX + x];
     }
 
-    static double Det(double a, double b, double c, double d, double e, double f, double g, double h, double i)
+    static double Det(double a, double b, double c, double d, double e, double f, double g, double h,
+                      double i)
     {
         return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     }
@@ -149,8 +151,8 @@ inline PlaneComparison ComparePlane(const ReferenceSampler& reference, const KyI
     return c;
 }
 
-inline KyImageParam MakeRaster(int rows, int cols, double spacing, const double rowDir[3], const double colDir[3],
-                               const double position[3])
+inline KyImageParam MakeRaster(int rows, int cols, double spacing, const double rowDir[3],
+                               const double colDir[3], const double position[3])
 {
     KyImageParam param{};
     param.rows = rows;

@@ -490,5 +490,6 @@ TEST(EngineMPR, ParamsAreStoredUnchanged)
     EXPECT_EQ(std::memcmp(&params, &read, sizeof params), 0);
     double normal[3];
     ASSERT_TRUE(engine.GetDirect(V3MPRSagittal, normal));
-    ExpectVector(normal, params.sagittalNormal[0], params.sagittalNormal[1], params.sagittalNormal[2], 0, "normal");
+    ExpectVector(normal, params.sagittalNormal[0], params.sagittalNormal[1], params.sagittalNormal[2], 0,
+                 "normal");
 }

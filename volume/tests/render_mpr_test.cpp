@@ -110,7 +110,8 @@ TEST(RenderMPR, PlanesMatchTheTrilinearReference)
             const KyImageParam param = RasterAround(plane, centre, 48, 0.6);
             Image image(param, 5);
             ASSERT_TRUE(render.Imaging(&image.val)) << vc.name << ", " << plane.name;
-            ExpectMatchesReference(reference, param, image, (std::string(vc.name) + ", " + plane.name).c_str());
+            ExpectMatchesReference(reference, param, image,
+                                   (std::string(vc.name) + ", " + plane.name).c_str());
         }
     }
 }
