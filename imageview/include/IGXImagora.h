@@ -105,6 +105,10 @@ IMAGORA_API IGXImagora* CreateImagora();
 // Null is ignored.
 IMAGORA_API void ReleaseImagora(IGXImagora* control);
 
+// The text every image window that shows an image draws near its bottom edge, from its
+// next paint on; empty (the default) draws nothing.
+IMAGORA_API void SetForegroundText(char* text);
+
 extern "C" {
 IMAGORA_API IGXImagora* CreateImagora_C();
 IMAGORA_API void ReleaseImagora_C(IGXImagora* control);
