@@ -19,7 +19,7 @@ enum GXMouseMode2D : int;
 // adjustments from Reset to ResetTransfer act on them.
 class IGXImagora
 {
-public:
+  public:
     virtual ~IGXImagora() {}
 
     // Creates the control window as a child of parent with one series window; null on failure.

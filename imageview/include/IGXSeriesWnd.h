@@ -14,7 +14,7 @@ enum GXMouseMode2D : int;
 // (Reset to ResetTransfer) reach every image of the window, shown or not, selected or not.
 class IGXSeriesWnd
 {
-public:
+  public:
     virtual HWND GetHWND() const = 0;
     // Rows x columns image windows; false below 1 x 1.
     virtual bool SetLayout(int rows, int columns) = 0;
@@ -61,14 +61,14 @@ public:
     virtual void ShowOverInfo(bool show) = 0;
     virtual void HidePatientData(bool hide) = 0;
 
-protected:
+  protected:
     ~IGXSeriesWnd() = default;
 };
 
 // The owner's listener of a series window. The bodies do nothing.
 class IGXSeriesWindowCallback
 {
-public:
+  public:
     // WM_CONTEXTMENU of one of its image windows (window may be null).
     virtual void OnSeriesWindowMessageEvent(IGXSeriesWnd* /*series*/, IGXImageWnd* /*window*/, UINT /*msg*/,
                                             WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -79,6 +79,6 @@ public:
     // The first image window shows another image (or none).
     virtual void OnCurrentImageChangedEvent(IGXSeriesWnd* /*series*/, IGXImageObject* /*image*/) {}
 
-protected:
+  protected:
     ~IGXSeriesWindowCallback() = default;
 };

@@ -12,9 +12,9 @@ class IGXSeriesWnd;
 // objects belong to the data center.
 struct GXViewerLoadProgress
 {
-    int total = 0;              // files of the request
-    int done = 0;               // files processed, this one included
-    const char* path = nullptr; // the file just processed
+    int total = 0;                  // files of the request
+    int done = 0;                   // files processed, this one included
+    const char* path = nullptr;     // the file just processed
     GXArray<IGXDcmObject*> objects; // the objects of that file
 };
 
@@ -29,7 +29,7 @@ struct GXViewerLoadResult
 
 class IGXViewerCtrlCallback
 {
-public:
+  public:
     // A file of a load request was processed and its objects placed. After a Clear the
     // late files of older requests come with no objects.
     virtual void OnObjectsLoaded(const GXViewerLoadProgress& progress) = 0;
@@ -40,9 +40,9 @@ public:
     // A series window whose selection changed (the deselected ones come first).
     virtual void OnSeriesWindowSelected(IGXSeriesWnd* window) = 0;
     // WM_CONTEXTMENU of an image window (imageWindow may be null).
-    virtual void OnSeriesWindowMessage(IGXSeriesWnd* window, IGXImageWnd* imageWindow, UINT msg, WPARAM wParam,
-                                       LPARAM lParam) = 0;
+    virtual void OnSeriesWindowMessage(IGXSeriesWnd* window, IGXImageWnd* imageWindow, UINT msg,
+                                       WPARAM wParam, LPARAM lParam) = 0;
 
-protected:
+  protected:
     ~IGXViewerCtrlCallback() = default;
 };

@@ -19,7 +19,7 @@ class GXMainWindow : public GXWindowBase,
                      public IGXDcmDataCenterCallback,
                      public IGXSeriesWindowCallback
 {
-public:
+  public:
     // Starts GDI+, makes the data center and listens to it; no window yet.
     GXMainWindow();
     // Stops listening and handling late events, deletes the series windows and the own
@@ -96,7 +96,7 @@ public:
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam, int& handled) override;
     LRESULT OnSize(WPARAM wParam, LPARAM lParam, int& handled) override;
 
-private:
+  private:
     // Places the objects of a progress event and tells the host.
     void HandleLoadProgress(GXLoadProgress* copy);
     void HandleLoadFinished(GXLoadProgress* copy);

@@ -6,8 +6,7 @@
 
 #include <windows.h>
 
-enum LoadEventMessage : UINT
-{
+enum LoadEventMessage : UINT {
     kLoadProgressMessage = 8045, // wParam: GXLoadProgress* copy
     kLoadFinishedMessage = 8046, // wParam: GXLoadProgress* copy
     kDataClearedMessage = 8047,  // no payload

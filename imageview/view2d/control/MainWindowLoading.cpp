@@ -151,7 +151,7 @@ bool GXMainWindow::ShowSeries(const char* seriesInstanceUID)
     if (!found)
         return false;
     const std::vector<GXSeriesWindow*> selected = SelectedSeriesWindows();
-    GXSeriesWindow* target = !selected.empty()      ? selected.front()
+    GXSeriesWindow* target = !selected.empty()         ? selected.front()
                              : m_seriesWindows.empty() ? nullptr
                                                        : m_seriesWindows.front();
     return target && target->SetSeries(found);

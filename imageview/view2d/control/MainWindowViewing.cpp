@@ -181,10 +181,12 @@ void GXMainWindow::OnCurrentImageChangedEvent(IGXSeriesWnd* series, IGXImageObje
         UpdateLocationLines();
 }
 
-void GXMainWindow::OnSeriesWindowMessageEvent(IGXSeriesWnd* series, IGXImageWnd* window, UINT msg, WPARAM wParam,
-                                              LPARAM lParam)
+void GXMainWindow::OnSeriesWindowMessageEvent(IGXSeriesWnd* series, IGXImageWnd* window, UINT msg,
+                                              WPARAM wParam, LPARAM lParam)
 {
-    TellHost([&](IGXViewerCtrlCallback* host) { host->OnSeriesWindowMessage(series, window, msg, wParam, lParam); });
+    TellHost([&](IGXViewerCtrlCallback* host) {
+        host->OnSeriesWindowMessage(series, window, msg, wParam, lParam);
+    });
 }
 
 void GXMainWindow::UpdateLocationLines()

@@ -7,17 +7,17 @@
 
 class IGXScrollCallback
 {
-public:
+  public:
     // The position changed (a drag reports every move, changed or not).
     virtual void OnScroll(int position) = 0;
 
-protected:
+  protected:
     ~IGXScrollCallback() = default;
 };
 
 class GXScrollbar : public GXWindowBase
 {
-public:
+  public:
     // Null and duplicates are ignored.
     virtual void RegisterCallback(IGXScrollCallback* callback);
     // Removes the first occurrence.
@@ -48,7 +48,7 @@ public:
     LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam, int& handled) override;
     LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam, int& handled) override;
 
-private:
+  private:
     // Places the thumb at the position and repaints.
     void Recalculate();
     void Repaint();

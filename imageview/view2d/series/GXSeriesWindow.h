@@ -27,7 +27,7 @@ class GXSeriesWindow : public GXWindowBase,
                        public IGXImageObjectCallback,
                        public IGXImageWindowCallback
 {
-public:
+  public:
     GXSeriesWindow();
     // Deletes the images, the image windows and the scrollbar, then the window.
     ~GXSeriesWindow() override;
@@ -104,7 +104,7 @@ public:
     LRESULT OnSize(WPARAM wParam, LPARAM lParam, int& handled) override;
     LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam, int& handled) override;
 
-private:
+  private:
     // Shows the page of the current index and brings the scrollbar up to date.
     void AssignPage();
     // Places the scrollbar and the image windows in the client area.

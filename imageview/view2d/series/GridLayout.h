@@ -7,7 +7,7 @@
 
 struct GridLayout
 {
-    std::vector<RECT> cells;          // row-major, rows x columns of them
+    std::vector<RECT> cells;           // row-major, rows x columns of them
     std::vector<int> columnSeparators; // x of each separator column, left to right
     std::vector<int> rowSeparators;    // y of each separator row, top to bottom
 };

@@ -53,7 +53,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 class Host : public IGXViewerCtrlCallback
 {
-public:
+  public:
     explicit Host(const Options& options) : m_options(options) {}
 
     bool Start(HWND window)
@@ -96,7 +96,7 @@ public:
     void OnSeriesWindowSelected(IGXSeriesWnd*) override {}
     void OnSeriesWindowMessage(IGXSeriesWnd*, IGXImageWnd*, UINT, WPARAM, LPARAM) override {}
 
-private:
+  private:
     void ShowOneSeriesPerWindow()
     {
         IGXDcmDataCenter* center = m_control->GetDataCenter();

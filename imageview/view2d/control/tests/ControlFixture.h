@@ -17,10 +17,10 @@
 // What the host hears, with the object counts of the load events and the thread they came on.
 class HostLog : public IGXViewerCtrlCallback
 {
-public:
+  public:
     std::vector<std::string> events;
-    std::vector<int> progressObjects;  // objects of each progress event
-    std::vector<int> finishedObjects;  // objects of each finished event
+    std::vector<int> progressObjects; // objects of each progress event
+    std::vector<int> finishedObjects; // objects of each finished event
     std::vector<IGXSeriesWnd*> selectedWindows;
     std::vector<DWORD> threads;
 
@@ -45,7 +45,7 @@ public:
         Record("message " + std::to_string(msg));
     }
 
-private:
+  private:
     void Record(std::string event)
     {
         events.push_back(std::move(event));
@@ -55,7 +55,7 @@ private:
 
 class ControlTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(control.Create(window.hwnd(), 0, 0, 400, 300, true));

@@ -89,8 +89,8 @@ TEST_F(ControlTest, SelectingAWindowReportsTheDeselectedOneFirst)
     host.selectedWindows.clear();
     ASSERT_TRUE(control.SelectSeriesWindow(2));
     EXPECT_EQ(host.events, (Strings{"selected", "selected"}));
-    EXPECT_EQ(host.selectedWindows, (std::vector<IGXSeriesWnd*>{control.GetSeriesWindow(1),
-                                                                  control.GetSeriesWindow(2)}));
+    EXPECT_EQ(host.selectedWindows,
+              (std::vector<IGXSeriesWnd*>{control.GetSeriesWindow(1), control.GetSeriesWindow(2)}));
     EXPECT_FALSE(control.GetSeriesWindow(1)->IsSelected());
     EXPECT_EQ(control.GetSelectedSeriesWindow(), control.GetSeriesWindow(2));
     EXPECT_FALSE(control.SelectSeriesWindow(3));

@@ -12,8 +12,12 @@ using Strings = std::vector<std::string>;
 // it is let go: the moment at which an event is on its way to the control.
 class Gate : public IGXDcmDataCenterCallback
 {
-public:
-    Gate() : m_reached(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_open(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  public:
+    Gate()
+        : m_reached(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_open(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
     ~Gate()
     {
         Open();
@@ -30,7 +34,7 @@ public:
     bool WaitReached() { return WaitForSingleObject(m_reached, 60000) == WAIT_OBJECT_0; }
     void Open() { SetEvent(m_open); }
 
-private:
+  private:
     HANDLE m_reached;
     HANDLE m_open;
 };

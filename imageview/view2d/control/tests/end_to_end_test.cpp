@@ -26,7 +26,7 @@ const std::string kTestFiles = std::string(ORVA_TEST_DATA) + "/test_files/";
 
 class Recorder : public IGXViewerCtrlCallback
 {
-public:
+  public:
     std::vector<int> done;
     int total = -1;
     int finished = 0;
@@ -138,7 +138,8 @@ TEST(EndToEnd, AFolderOfSeveralSeriesFillsTheFirstWindowWithItsFirstSeries)
     const char* other = "1.3.6.1.4.1.5962.1.1.0.0.0.1196533885.18148.0.118";
     ASSERT_TRUE(control->ShowSeries(other));
     ASSERT_EQ(control->GetSeriesWindow(1)->GetImageObjectCount(), 7);
-    EXPECT_STREQ(control->GetSeriesWindow(1)->GetImageObject(0)->GetDcmObject()->GetSeriesInstanceUID(), other);
+    EXPECT_STREQ(control->GetSeriesWindow(1)->GetImageObject(0)->GetDcmObject()->GetSeriesInstanceUID(),
+                 other);
     // TINY_ALPHA's fifty objects carry no pixel data: the series shows, with no image.
     ASSERT_TRUE(control->ShowSeries("1.2.826.0.1.3680043.8.498.73052100648462801855733330064330327590"));
     EXPECT_TRUE(control->GetSeriesWindow(1)->IsEmpty());
@@ -201,8 +202,10 @@ TEST(EndToEnd, PalettesGoToTheSelectedWindowOnly)
     EXPECT_TRUE(control->SetColorPalette("kyPET"));
     EXPECT_FALSE(control->SetColorPalette("kyNoSuchPalette"));
     const auto palette = [&](int window) {
-        return std::string(
-            control->GetSeriesWindow(window)->GetImageObject(0)->GetImagePresentationState().paletteName.c_str());
+        return std::string(control->GetSeriesWindow(window)
+                               ->GetImageObject(0)
+                               ->GetImagePresentationState()
+                               .paletteName.c_str());
     };
     EXPECT_EQ(palette(1), "kyPET");
     EXPECT_EQ(palette(0), "kyGrayscale");

@@ -16,7 +16,7 @@
 // Loads generated images: each call writes one file and gives its DICOM object.
 class ImageMaker
 {
-public:
+  public:
     ImageMaker() : m_center(CreateDcmDataCenter()) {}
 
     // A 2 x 2 image (frames > 0: a multi-frame image) of the given Instance Number.
@@ -48,7 +48,7 @@ public:
 
     IGXDcmDataCenter* DataCenter() { return m_center.get(); }
 
-private:
+  private:
     TestFolder m_folder;
     Center m_center;
     int m_files = 0;
@@ -57,7 +57,7 @@ private:
 // What a series window tells its listener, in order.
 class SeriesLog : public IGXSeriesWindowCallback
 {
-public:
+  public:
     std::vector<std::string> events;
     IGXImageWnd* menuWindow = nullptr;
     void OnSeriesWindowMessageEvent(IGXSeriesWnd*, IGXImageWnd* window, UINT msg, WPARAM, LPARAM) override
@@ -78,7 +78,7 @@ public:
 // A created series window filling a shown host; the data center and the listener outlive it.
 class SeriesWindowTest : public testing::Test
 {
-protected:
+  protected:
     static constexpr int kScrollbarWidth = 17;
 
     void SetUp() override

@@ -20,20 +20,19 @@ struct ThumbCase
 
 // Height: bar / count, at least 32, never more than the bar. Top: (bar - height) / (count - 1) x position.
 const ThumbCase kThumbCases[] = {
-    {400, 100, 0, 32, 0},    // 4 pixels would be too small to grab
-    {400, 100, 99, 32, 368}, // the last position reaches the bottom
-    {400, 4, 1, 100, 100},
-    {401, 3, 1, 133, 134},   // 133.67 truncated; (401 - 133) / 2 = 134
-    {400, 1, 0, 0, 0},       // one page: no thumb
-    {400, 0, 0, 0, 0},
-    {20, 5, 3, 20, 0},       // a bar lower than 32 pixels: the thumb fills it
+    {400, 100, 0, 32, 0},                           // 4 pixels would be too small to grab
+    {400, 100, 99, 32, 368},                        // the last position reaches the bottom
+    {400, 4, 1, 100, 100},   {401, 3, 1, 133, 134}, // 133.67 truncated; (401 - 133) / 2 = 134
+    {400, 1, 0, 0, 0},                              // one page: no thumb
+    {400, 0, 0, 0, 0},       {20, 5, 3, 20, 0},     // a bar lower than 32 pixels: the thumb fills it
     {32, 5, 4, 32, 0},
 };
 
 TEST(ScrollThumb, HeightAndTopFollowTheBar)
 {
     for (const ThumbCase& c : kThumbCases) {
-        SCOPED_TRACE(testing::Message() << "bar " << c.bar << ", count " << c.count << ", position " << c.position);
+        SCOPED_TRACE(testing::Message()
+                     << "bar " << c.bar << ", count " << c.count << ", position " << c.position);
         EXPECT_EQ(ThumbHeight(c.bar, c.count), c.height);
         EXPECT_EQ(ThumbTop(c.bar, c.count, c.position), c.top);
     }
@@ -55,7 +54,7 @@ TEST(ScrollThumb, DraggedThumbGivesTheNearestPosition)
 
 class ScrollLog : public IGXScrollCallback
 {
-public:
+  public:
     std::vector<int> positions;
     void OnScroll(int position) override { positions.push_back(position); }
 };
@@ -63,7 +62,7 @@ public:
 // A 17 x 400 scrollbar in a shown host, with a listener.
 class ScrollbarTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(bar.Create(host.hwnd(), 0, 0, 17, 400));
@@ -139,7 +138,7 @@ TEST_F(ScrollbarTest, DraggingTheThumbReportsEveryMoveAndSnapsOnRelease)
     SendMouse(Wnd(), WM_MOUSEMOVE, 8, 60, MK_LBUTTON);  // thumb at 10: still 0
     SendMouse(Wnd(), WM_MOUSEMOVE, 8, 230, MK_LBUTTON); // thumb at 180: nearest is 2
     EXPECT_EQ(bar.GetThumbRect().top, 180);
-    EXPECT_EQ(PixelAt(8, 185), 0x828282u); // the dragged colour, where the pointer put it
+    EXPECT_EQ(PixelAt(8, 185), 0x828282u);              // the dragged colour, where the pointer put it
     SendMouse(Wnd(), WM_MOUSEMOVE, 8, 900, MK_LBUTTON); // far below: the thumb stops at the bottom
     EXPECT_EQ(bar.GetThumbRect().top, 300);
     SendMouse(Wnd(), WM_MOUSEMOVE, 8, 500, MK_LBUTTON); // back up by 400 pixels

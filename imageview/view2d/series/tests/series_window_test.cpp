@@ -10,7 +10,6 @@ namespace {
 using Ints = std::vector<int>;
 using Flags = std::vector<bool>;
 
-
 TEST_F(SeriesWindowTest, ImagesStandInInstanceNumberOrderWithoutDuplicates)
 {
     IGXDcmObject* three = maker.Make(3, "a");
