@@ -122,16 +122,6 @@ SOLIDRA_HD inline void AddSample(const RayScene& scene, const RenderParam& rp, c
     color.transmittance *= 1 - a;
 }
 
-// Samples to march through a cell: at least one, bounded for rays that never
-// leave it.
-SOLIDRA_HD inline int CellSteps(float span, float step)
-{
-    const float n = ceilf(span / step);
-    if (!(n > 1))
-        return 1;
-    return n < 1.0e6f ? static_cast<int>(n) : 1000000;
-}
-
 // Ray parameters count from the ray's entry, where they are small enough for
 // float steps to stay exact; blend depths count from p.
 SOLIDRA_HD inline uint32_t CompositeRay(const RayScene& scene, const RenderParam& rp, const float p[3],
@@ -155,16 +145,14 @@ SOLIDRA_HD inline uint32_t CompositeRay(const RayScene& scene, const RenderParam
         const float before = ray.t;
         float cellExit[3], cellExitT;
         if (NextOctreeNode(*scene.octree, entry, rp.dirVoxel, ray.pos, cellExit, cellExitT)) {
-            const int steps = CellSteps(cellExitT - ray.t, rp.step);
-            for (int n = 0; n < steps; ++n) {
+            // Steps up to the first at or past the cell's exit.
+            do {
                 AdvanceRay(rp, ray);
                 AddLayersBefore(color, layers, layerCount, next, tNear + ray.t);
                 if (color.transmittance < RayOpaqueLimit || ray.t > length)
                     break;
                 AddSample(scene, rp, ray.pos, cell, color);
-                if (color.transmittance < RayOpaqueLimit)
-                    break;
-            }
+            } while (ray.t < cellExitT && color.transmittance >= RayOpaqueLimit);
         } else {
             SkipEmptyCell(rp, cellExit, cellExitT, ray);
             AddLayersBefore(color, layers, layerCount, next, tNear + ray.t);

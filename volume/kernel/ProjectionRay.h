@@ -57,6 +57,23 @@ SOLIDRA_HD inline bool VoxelCounts(const RayScene& scene, bool markedOnly, const
     return VisibleTissue(*scene.palette, mark.planes[index[2]][index[1] * mark.dimX + index[0]]) != nullptr;
 }
 
+// The bound moves toward the maximum (or minimum) by value.
+SOLIDRA_HD inline bool Beats(bool maximum, float value, int bound)
+{
+    return maximum ? value > static_cast<float>(bound) : value < static_cast<float>(bound);
+}
+
+// The nearest voxel's value when it counts and beats the bound.
+SOLIDRA_HD inline bool NearestBeats(const RayScene& scene, bool maximum, bool markedOnly, const float pos[3], int bound,
+                                    int& value)
+{
+    int index[3];
+    if (!NearestVoxel(*scene.volume, pos, index))
+        return false;
+    value = VoxelRow(*scene.volume, index[1], index[2])[index[0]];
+    return Beats(maximum, static_cast<float>(value), bound) && VoxelCounts(scene, markedOnly, index);
+}
+
 // The nearest voxel's value when it counts.
 SOLIDRA_HD inline bool NearestSample(const RayScene& scene, bool markedOnly, const float pos[3], int& value)
 {
@@ -65,12 +82,6 @@ SOLIDRA_HD inline bool NearestSample(const RayScene& scene, bool markedOnly, con
         return false;
     value = VoxelRow(*scene.volume, index[1], index[2])[index[0]];
     return true;
-}
-
-// The bound moves toward the maximum (or minimum) by value.
-SOLIDRA_HD inline bool Beats(bool maximum, float value, int bound)
-{
-    return maximum ? value > static_cast<float>(bound) : value < static_cast<float>(bound);
 }
 
 // Samples of a plain march over a ray length: the steps k >= 0 with k x step
@@ -89,6 +100,15 @@ SOLIDRA_HD inline void PointAlong(const float entry[3], const float stepVector[3
         pos[i] = entry[i] + static_cast<float>(k) * stepVector[i];
 }
 
+// The largest (or smallest) of a cell's eight voxels.
+SOLIDRA_HD inline float CornerExtreme(const VoxelCell& cell, bool maximum)
+{
+    float extreme = cell.value[0];
+    for (int c = 1; c < 8; ++c)
+        extreme = maximum ? fmaxf(extreme, cell.value[c]) : fminf(extreme, cell.value[c]);
+    return extreme;
+}
+
 // Maximum or minimum along a ray of the given length from entry.
 SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& rp, bool maximum, bool markedOnly,
                                       const float entry[3], float length)
@@ -100,7 +120,7 @@ SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& 
         float pos[3];
         PointAlong(entry, rp.coarseStepVector, k, pos);
         int value;
-        if (NearestSample(scene, markedOnly, pos, value) && Beats(maximum, static_cast<float>(value), bound))
+        if (NearestBeats(scene, maximum, markedOnly, pos, bound, value))
             bound = value;
     }
     // Fine pass: every step of the cells whose range can beat the bound.
@@ -115,25 +135,23 @@ SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& 
         if (!march) {
             SkipEmptyCell(rp, cellExit, cellExitT, ray);
         } else {
-            const int steps = CellSteps(cellExitT - ray.t, rp.step);
-            for (int n = 0; n < steps; ++n) {
+            // Steps up to the first at or past the cell's exit.
+            do {
                 AdvanceRay(rp, ray);
                 if (ray.t > length)
                     return bound;
                 float frac[3];
-                int index[3];
-                if (!EnterVoxelCell(*scene.volume, ray.pos, cell, frac) ||
-                    !NearestVoxel(*scene.volume, ray.pos, index) || !VoxelCounts(scene, markedOnly, index))
+                if (!EnterVoxelCell(*scene.volume, ray.pos, cell, frac))
                     continue;
-                bool cornerBeats = false;
-                for (int c = 0; c < 8; ++c)
-                    cornerBeats = cornerBeats || Beats(maximum, cell.value[c], bound);
-                if (!cornerBeats)
+                // Interpolation cannot beat the bound unless a corner does.
+                if (!Beats(maximum, CornerExtreme(cell, maximum), bound))
                     continue;
                 const int value = RoundTrunc(Trilinear(cell.value, frac));
-                if (Beats(maximum, static_cast<float>(value), bound))
+                int index[3];
+                if (Beats(maximum, static_cast<float>(value), bound) && NearestVoxel(*scene.volume, ray.pos, index) &&
+                    VoxelCounts(scene, markedOnly, index))
                     bound = value;
-            }
+            } while (ray.t < cellExitT);
         }
         if (!(ray.t > before))
             break;  // a step too small to move the ray
