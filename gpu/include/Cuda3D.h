@@ -14,7 +14,7 @@ struct Cuda3DPrivate;
 
 class KERNOVA_API Cuda3D final
 {
-public:
+  public:
     Cuda3D();
     ~Cuda3D();
     Cuda3D(const Cuda3D&) = delete;
@@ -39,6 +39,6 @@ public:
     // Uploads up to 4 pictures; a null list or a count of 0 drops them.
     virtual bool SetBlendImage(V3BlendImage* list, int count);
 
-private:
+  private:
     Cuda3DPrivate* d_;
 };

@@ -33,7 +33,8 @@ struct Preset
 
 // The viewer's "Bone" and "Skin" presets.
 const Preset Presets[] = {
-    {"Bone", {{145, 0xFF1111, 0.05f}, {264, 0xFFFF75, 0.17f}, {336, 0xFFFFFF, 0.28f}, {1448, 0xFFF5F5, 0.62f}}},
+    {"Bone",
+     {{145, 0xFF1111, 0.05f}, {264, 0xFFFF75, 0.17f}, {336, 0xFFFFFF, 0.28f}, {1448, 0xFFF5F5, 0.62f}}},
     {"Skin", {{-322, 0xFF0000, 0}, {-172, 0xFFAD5B, 0.265487f}, {-57, 0xFFFFFF, 1}, {1878, 0xFFFFFF, 1}}},
 };
 
@@ -78,13 +79,14 @@ void WriteValues(const std::string& folder, const std::string& name, const std::
 void WriteRaw(const std::string& path, const Phantom& phantom)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(phantom.voxels.data(), 2, phantom.voxels.size(), file) != phantom.voxels.size())
+    if (file == nullptr ||
+        std::fwrite(phantom.voxels.data(), 2, phantom.voxels.size(), file) != phantom.voxels.size())
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
     if (file != nullptr)
         std::fclose(file);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -130,7 +132,7 @@ int main(int argc, char** argv)
         engine.SetPalette(palette);
         BuildTissueEntry(table, palette, 0);
         target.stale = true;
-        engine.ImagingVR(Size, Size, pixels.data(), false, nullptr, 0);  // reclassifies
+        engine.ImagingVR(Size, Size, pixels.data(), false, nullptr, 0); // reclassifies
         const double viaEngine =
             MedianMs(repeats, [&] { engine.ImagingVR(Size, Size, pixels.data(), false, nullptr, 0); });
         WritePicture(images, preset.name, pixels);
@@ -157,8 +159,8 @@ int main(int argc, char** argv)
             MedianMs(repeats, [&] { (engine.*p.render)(Size, Size, values.data(), false, nullptr); });
         WriteValues(images, p.name, values);
         V3ImageVAL image{values.data(), view};
-        const double viaPasses =
-            MedianMs(repeats, [&] { RenderProjectionImage(target, table, p.kind, true, WholeDepth, image, threads); });
+        const double viaPasses = MedianMs(
+            repeats, [&] { RenderProjectionImage(target, table, p.kind, true, WholeDepth, image, threads); });
         std::printf("%-6s %12.1f %12.1f\n", p.name, viaEngine, viaPasses);
     }
     ReleaseRenderVolume(target);

@@ -18,7 +18,7 @@ struct Engine3DPrivate;
 
 class SOLIDRA_API Engine3D final
 {
-public:
+  public:
     Engine3D();
     ~Engine3D();
     Engine3D(const Engine3D&) = delete;
@@ -95,11 +95,14 @@ public:
     // Raster geometry of the orthographic camera for rows x cols.
     virtual bool GetImageParams(int rows, int cols, KyImageParam& param);
     // By render type: endoscopy with the stored view angle, else volume rendering.
-    virtual bool Imaging(int rows, int cols, uint32_t* pixels, bool reserved, KyImageRGB* out, int volumeIndex);
+    virtual bool Imaging(int rows, int cols, uint32_t* pixels, bool reserved, KyImageRGB* out,
+                         int volumeIndex);
     // Volume rendering of the main volume or of attached volume volumeIndex;
     // pixels without content are 0.
-    virtual bool ImagingVR(int rows, int cols, uint32_t* pixels, bool reserved, KyImageRGB* out, int volumeIndex);
-    virtual bool ImagingVE(int rows, int cols, uint32_t* pixels, float viewAngle, bool reserved, KyImageRGB* out);
+    virtual bool ImagingVR(int rows, int cols, uint32_t* pixels, bool reserved, KyImageRGB* out,
+                           int volumeIndex);
+    virtual bool ImagingVE(int rows, int cols, uint32_t* pixels, float viewAngle, bool reserved,
+                           KyImageRGB* out);
 
     // Projections, -1024 where nothing counts. A slab of thickness mm centred
     // on a plane (into an image the engine allocates), on a planned slice,
@@ -123,6 +126,6 @@ public:
     // count of 0 drops them.
     virtual void SetBlendImage(V3BlendImage* list, int count);
 
-private:
+  private:
     Engine3DPrivate* d_;
 };

@@ -14,7 +14,7 @@ struct Render3DPrivate;
 
 class SOLIDRA_API Render3D final
 {
-public:
+  public:
     Render3D();
     ~Render3D();
     Render3D(const Render3D&) = delete;
@@ -63,6 +63,6 @@ public:
     // Keeps copies of up to 4 records; a null list or a count of 0 empties it.
     virtual void SetBlendImage(V3BlendImage* list, int count);
 
-private:
+  private:
     Render3DPrivate* d_;
 };

@@ -21,8 +21,8 @@ struct V3BlendParam
 // One picture hit by one ray.
 struct BlendParam
 {
-    float depth;  // voxel units along the ray
-    float alpha;  // always 1
+    float depth; // voxel units along the ray
+    float alpha; // always 1
     uint8_t red;
     uint8_t green;
     uint8_t blue;
@@ -31,7 +31,8 @@ struct BlendParam
 // A picture is drawn only on a raster of the rendering's own size.
 SOLIDRA_HD inline bool BlendPictureFits(const V3BlendImage& picture, int rows, int cols)
 {
-    return picture.image.pixels != nullptr && picture.image.param.rows == rows && picture.image.param.cols == cols;
+    return picture.image.pixels != nullptr && picture.image.param.rows == rows &&
+           picture.image.param.cols == cols;
 }
 
 // Which side of the edge a -> b the point lies on (0 on the edge).
@@ -49,7 +50,8 @@ SOLIDRA_HD inline bool InTriangle(const KyPoint& a, const KyPoint& b, const KyPo
 
 SOLIDRA_HD inline bool InBlendQuad(const KyPoint corners[4], int x, int y)
 {
-    return InTriangle(corners[0], corners[1], corners[2], x, y) || InTriangle(corners[0], corners[2], corners[3], x, y);
+    return InTriangle(corners[0], corners[1], corners[2], x, y) ||
+           InTriangle(corners[0], corners[2], corners[3], x, y);
 }
 
 // Ray origin of pixel (x, y) on the image plane, computed in double.
@@ -63,8 +65,9 @@ SOLIDRA_HD inline void PixelOrigin(const RenderParam& rp, int x, int y, float p[
 
 // The layers of the ray from p through pixel (x, y), nearest first: fills
 // layers and returns their count (at most 4) with `sorted` pointing into them.
-SOLIDRA_HD inline int GatherBlendLayers(const V3BlendParam& blend, const VolumeParam& g, const RenderParam& rp, int x,
-                                        int y, const float p[3], BlendParam layers[V3MaxBlendImages],
+SOLIDRA_HD inline int GatherBlendLayers(const V3BlendParam& blend, const VolumeParam& g,
+                                        const RenderParam& rp, int x, int y, const float p[3],
+                                        BlendParam layers[V3MaxBlendImages],
                                         const BlendParam* sorted[V3MaxBlendImages])
 {
     int count = 0;

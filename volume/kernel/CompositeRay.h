@@ -28,7 +28,7 @@ struct RayScene
     const V3VolumeData* volume;
     const V3VolumeMark* mark;
     const VolumeParam* geometry;
-    const VolumePalette* palette;  // the main volume's table
+    const VolumePalette* palette; // the main volume's table
     const Octree* octree;
 };
 
@@ -49,8 +49,8 @@ SOLIDRA_HD inline void AddLayer(RayColor& color, const BlendParam& layer)
 }
 
 // Composites the pending layers that lie before depth t.
-SOLIDRA_HD inline void AddLayersBefore(RayColor& color, const BlendParam* const* layers, int layerCount, int& next,
-                                       float t)
+SOLIDRA_HD inline void AddLayersBefore(RayColor& color, const BlendParam* const* layers, int layerCount,
+                                       int& next, float t)
 {
     while (next < layerCount && layers[next]->depth < t && color.transmittance >= RayOpaqueLimit)
         AddLayer(color, *layers[next++]);
@@ -94,8 +94,8 @@ SOLIDRA_HD inline float ShadeSample(const VolumeParam& g, const RenderParam& rp,
 }
 
 // Classifies, shades and composites the sample at pos.
-SOLIDRA_HD inline void AddSample(const RayScene& scene, const RenderParam& rp, const float pos[3], VoxelCell& cell,
-                                 RayColor& color)
+SOLIDRA_HD inline void AddSample(const RayScene& scene, const RenderParam& rp, const float pos[3],
+                                 VoxelCell& cell, RayColor& color)
 {
     const V3VolumeData& volume = *scene.volume;
     float frac[3];
@@ -131,7 +131,8 @@ SOLIDRA_HD inline uint32_t CompositeRay(const RayScene& scene, const RenderParam
     RayColor color = {0, 0, 0, 1};
     float o[3], entry[3], exit[3], tNear, tFar;
     PatientToVoxel(g, p, o);
-    if (!ClipRayToBoxes(g, p, o, rp.direction, rp.dirVoxel, rp.clipMin, rp.clipMax, entry, tNear, exit, tFar)) {
+    if (!ClipRayToBoxes(g, p, o, rp.direction, rp.dirVoxel, rp.clipMin, rp.clipMax, entry, tNear, exit,
+                        tFar)) {
         if (layerCount > 0)
             AddLayer(color, *layers[0]);
         return layerCount > 0 ? PackPixel(color) : 0;
@@ -158,7 +159,7 @@ SOLIDRA_HD inline uint32_t CompositeRay(const RayScene& scene, const RenderParam
             AddLayersBefore(color, layers, layerCount, next, tNear + ray.t);
         }
         if (!(ray.t > before))
-            break;  // a step too small to move the ray
+            break; // a step too small to move the ray
     }
     // A picture behind the volume, or the one the ray stopped at.
     if (next < layerCount && layers[next]->depth > tNear + ray.t)

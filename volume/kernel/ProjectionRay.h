@@ -16,8 +16,7 @@
 #include "VolumeParam.h"
 #include "VoxelCell.h"
 
-enum ProjectionKind : int32_t
-{
+enum ProjectionKind : int32_t {
     ProjectionMaximum = 0,
     ProjectionMinimum = 1,
     ProjectionAverage = 2,
@@ -32,7 +31,7 @@ constexpr int ProjectionAverageFloor = -1248;
 struct ProjectionRule
 {
     ProjectionKind kind;
-    bool markedOnly;  // only voxels whose mark draws them with a visible tissue
+    bool markedOnly; // only voxels whose mark draws them with a visible tissue
 };
 
 // The voxel index nearest to pos; false outside the volume.
@@ -64,8 +63,8 @@ SOLIDRA_HD inline bool Beats(bool maximum, float value, int bound)
 }
 
 // The nearest voxel's value when it counts and beats the bound.
-SOLIDRA_HD inline bool NearestBeats(const RayScene& scene, bool maximum, bool markedOnly, const float pos[3], int bound,
-                                    int& value)
+SOLIDRA_HD inline bool NearestBeats(const RayScene& scene, bool maximum, bool markedOnly, const float pos[3],
+                                    int bound, int& value)
 {
     int index[3];
     if (!NearestVoxel(*scene.volume, pos, index))
@@ -110,8 +109,8 @@ SOLIDRA_HD inline float CornerExtreme(const VoxelCell& cell, bool maximum)
 }
 
 // Maximum or minimum along a ray of the given length from entry.
-SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& rp, bool maximum, bool markedOnly,
-                                      const float entry[3], float length)
+SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& rp, bool maximum,
+                                      bool markedOnly, const float entry[3], float length)
 {
     int bound = maximum ? ProjectionNothing : 32767;
     // Coarse pass: nearest voxels ten steps apart.
@@ -130,8 +129,9 @@ SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& 
     while (ray.t < length) {
         const float before = ray.t;
         float cellExit[3], cellExitT;
-        const bool march = maximum ? NextMaximumNode(*scene.octree, entry, rp.dirVoxel, ray.pos, bound, cellExit, cellExitT)
-                                   : NextMinimumNode(*scene.octree, entry, rp.dirVoxel, ray.pos, bound, cellExit, cellExitT);
+        const bool march =
+            maximum ? NextMaximumNode(*scene.octree, entry, rp.dirVoxel, ray.pos, bound, cellExit, cellExitT)
+                    : NextMinimumNode(*scene.octree, entry, rp.dirVoxel, ray.pos, bound, cellExit, cellExitT);
         if (!march) {
             SkipEmptyCell(rp, cellExit, cellExitT, ray);
         } else {
@@ -148,21 +148,21 @@ SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& 
                     continue;
                 const int value = RoundTrunc(Trilinear(cell.value, frac));
                 int index[3];
-                if (Beats(maximum, static_cast<float>(value), bound) && NearestVoxel(*scene.volume, ray.pos, index) &&
-                    VoxelCounts(scene, markedOnly, index))
+                if (Beats(maximum, static_cast<float>(value), bound) &&
+                    NearestVoxel(*scene.volume, ray.pos, index) && VoxelCounts(scene, markedOnly, index))
                     bound = value;
             } while (ray.t < cellExitT);
         }
         if (!(ray.t > before))
-            break;  // a step too small to move the ray
+            break; // a step too small to move the ray
     }
     return bound;
 }
 
 // Mean of the counted nearest voxels of every step along a ray of the given
 // length from entry.
-SOLIDRA_HD inline int MeanAlongRay(const RayScene& scene, const RenderParam& rp, bool markedOnly, const float entry[3],
-                                   float length)
+SOLIDRA_HD inline int MeanAlongRay(const RayScene& scene, const RenderParam& rp, bool markedOnly,
+                                   const float entry[3], float length)
 {
     int64_t sum = 0;
     int count = 0;

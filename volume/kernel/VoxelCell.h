@@ -12,10 +12,10 @@
 // Corner c of a cell is (i + (c & 1), j + (c >> 1 & 1), k + (c >> 2)).
 struct VoxelCell
 {
-    int base[3];            // (i, j, k); base[0] < 0 when nothing is held
+    int base[3]; // (i, j, k); base[0] < 0 when nothing is held
     float value[8];
     bool hasGradient;
-    float gradient[3][8];   // per axis, per corner; not halved
+    float gradient[3][8]; // per axis, per corner; not halved
 };
 
 SOLIDRA_HD inline void ResetVoxelCell(VoxelCell& cell)
@@ -42,10 +42,12 @@ SOLIDRA_HD inline int RoundTrunc(float v)
 // its differences and of the rounded position exists (x and y in [1, dim - 2),
 // z in [0, dimZ - 1)); the ray clamp box keeps rays inside. frac gets the
 // fractions.
-SOLIDRA_HD inline bool EnterVoxelCell(const V3VolumeData& volume, const float pos[3], VoxelCell& cell, float frac[3])
+SOLIDRA_HD inline bool EnterVoxelCell(const V3VolumeData& volume, const float pos[3], VoxelCell& cell,
+                                      float frac[3])
 {
     if (!(pos[0] >= 1.0f && pos[0] < static_cast<float>(volume.dimX - 2) && pos[1] >= 1.0f &&
-          pos[1] < static_cast<float>(volume.dimY - 2) && pos[2] >= 0.0f && pos[2] < static_cast<float>(volume.dimZ - 1)))
+          pos[1] < static_cast<float>(volume.dimY - 2) && pos[2] >= 0.0f &&
+          pos[2] < static_cast<float>(volume.dimZ - 1)))
         return false;
     const int i = static_cast<int>(pos[0]), j = static_cast<int>(pos[1]), k = static_cast<int>(pos[2]);
     frac[0] = pos[0] - static_cast<float>(i);

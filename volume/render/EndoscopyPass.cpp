@@ -26,11 +26,12 @@ void SetEndoscopePlane(const VolumeParam& g, const V3ViewPoint& eye, float viewA
     for (int i = 0; i < 3; ++i) {
         plane.rowDir[i] = right[i];
         plane.colDir[i] = down[i];
-        plane.position[i] = eye.position[i] + focal * eye.direction[i] - halfHeight * down[i] - halfWidth * right[i];
+        plane.position[i] =
+            eye.position[i] + focal * eye.direction[i] - halfHeight * down[i] - halfWidth * right[i];
     }
 }
 
-}  // namespace
+} // namespace
 
 float LimitViewAngle(float degrees)
 {
@@ -39,8 +40,8 @@ float LimitViewAngle(float degrees)
     return degrees > MaxViewAngle ? MaxViewAngle : degrees;
 }
 
-bool RenderEndoscopyImage(RenderVolume& target, const VolumePalette& table, const V3ViewPoint& eye, float viewAngle,
-                          KyImageRGB& image, int maxThreads)
+bool RenderEndoscopyImage(RenderVolume& target, const VolumePalette& table, const V3ViewPoint& eye,
+                          float viewAngle, KyImageRGB& image, int maxThreads)
 {
     if (!IsUsableRaster(image.pixels, image.param.rows, image.param.cols))
         return false;
@@ -69,7 +70,8 @@ bool RenderEndoscopyImage(RenderVolume& target, const VolumePalette& table, cons
                     d[a] = q[a] - eye.position[a];
                 NormaliseSoft3(d);
                 AimRay(g, d, VolumeRenderStep, rp);
-                image.pixels[static_cast<int64_t>(y) * cols + x] = CompositeRay(scene, rp, eye.position, nullptr, 0);
+                image.pixels[static_cast<int64_t>(y) * cols + x] =
+                    CompositeRay(scene, rp, eye.position, nullptr, 0);
             }
         },
         maxThreads);

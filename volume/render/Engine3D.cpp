@@ -88,7 +88,7 @@ void CopyOut(const KyImageRGB& image, KyImageRGB* out)
         *out = image;
 }
 
-}  // namespace
+} // namespace
 
 Engine3DPrivate::Engine3DPrivate()
 {
@@ -324,7 +324,8 @@ bool Engine3D::ImagingVR(int rows, int cols, uint32_t* pixels, bool, KyImageRGB*
     const size_t count = static_cast<size_t>(rows) * cols;
     std::memset(pixels, 0, count * sizeof *pixels);
     // An attached volume the device refused renders on the processor.
-    const bool onDevice = PrepareDevice(*d_) && (!TargetsAttached(*d_, volumeIndex) || d_->deviceIndex[volumeIndex - 1] > 0);
+    const bool onDevice =
+        PrepareDevice(*d_) && (!TargetsAttached(*d_, volumeIndex) || d_->deviceIndex[volumeIndex - 1] > 0);
     if (onDevice) {
         const int deviceVolume = TargetsAttached(*d_, volumeIndex) ? d_->deviceIndex[volumeIndex - 1] : 0;
         if (d_->gpu->ImagingVR(&image, deviceVolume)) {

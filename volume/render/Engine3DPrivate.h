@@ -15,7 +15,7 @@
 struct Engine3DPrivate
 {
     std::unique_ptr<Cuda3D> gpu{new Cuda3D};
-    bool gpuEnabled = false;  // the caller's wish
+    bool gpuEnabled = false; // the caller's wish
     // The device holds the current volume, mark, table, crop box, pictures and
     // attached volumes.
     bool gpuReady = false;
@@ -25,14 +25,14 @@ struct Engine3DPrivate
     Camera* camera = &orthographic;
     V3Render renderType = V3RenderVolume;
     float viewAngle = 45;
-    V3VolumeData volume{};    // slices null: no volume
+    V3VolumeData volume{}; // slices null: no volume
     VolumePalette table{};
-    V3Palette palette{};      // the current palette; its points are owned
+    V3Palette palette{}; // the current palette; its points are owned
     V3VolumeMark mark{};
     std::vector<std::unique_ptr<uint8_t[]>> markPlanes;
     std::vector<uint8_t*> markPlanePointers;
     std::vector<V3VolumeData> attached;
-    std::vector<int> deviceIndex;  // per attached volume: its index on the device, 0 when not there
+    std::vector<int> deviceIndex; // per attached volume: its index on the device, 0 when not there
     std::vector<V3BlendImage> blend;
 
     Engine3DPrivate();

@@ -20,7 +20,7 @@ bool IsUsableMask(const V3ImageMark& mask)
     return mask.mask != nullptr && mask.param.rows >= 1 && mask.param.cols >= 1;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildVolumeMark(Engine3DPrivate& d)
 {
@@ -94,7 +94,7 @@ bool Engine3D::CutFill(const V3ImageMark& screenMask, V3VolumeMark& out, uint8_t
     if (!d_->HasVolume() || !MarkFitsVolume(out, volume) || !IsUsableMask(screenMask))
         return false;
     const KyImageParam& mask = screenMask.param;
-    double axes[3][3];  // row, column and slice direction, each times its spacing
+    double axes[3][3]; // row, column and slice direction, each times its spacing
     for (int a = 0; a < 3; ++a)
         for (int i = 0; i < 3; ++i)
             axes[a][i] = static_cast<double>(volume.orientation[3 * a + i]) * volume.spacing[a];
@@ -119,8 +119,10 @@ bool Engine3D::CutFill(const V3ImageMark& screenMask, V3VolumeMark& out, uint8_t
                     // Truncation toward zero: (-1, cols) holds columns 0 to cols - 1.
                     if (!(column > -1 && column < mask.cols && row > -1 && row < mask.rows))
                         continue;
-                    const size_t pixel = static_cast<size_t>(static_cast<int>(row)) * mask.cols + static_cast<int>(column);
-                    if (screenMask.mask[pixel] != 0 && VisibleTissue(d_->table, markPlane[rowStart + x]) != nullptr)
+                    const size_t pixel =
+                        static_cast<size_t>(static_cast<int>(row)) * mask.cols + static_cast<int>(column);
+                    if (screenMask.mask[pixel] != 0 &&
+                        VisibleTissue(d_->table, markPlane[rowStart + x]) != nullptr)
                         outPlane[rowStart + x] = value;
                 }
             }

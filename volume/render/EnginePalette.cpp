@@ -23,7 +23,7 @@ V3PalettePoint* CopyPoints(const V3Palette& palette)
     return points;
 }
 
-}  // namespace
+} // namespace
 
 bool Engine3D::SetPalette(const V3Palette& palette)
 {

@@ -78,8 +78,8 @@ bool SliceSlab(Engine3DPrivate& d, const ProjectionForms& forms, const V3SlicePa
 
 // The whole depth through the orthographic camera into the caller's buffer,
 // prefilled with -1024.
-bool WholeDepthProjection(Engine3DPrivate& d, const ProjectionForms& forms, int rows, int cols, int16_t* pixels,
-                V3ImageVAL* out)
+bool WholeDepthProjection(Engine3DPrivate& d, const ProjectionForms& forms, int rows, int cols,
+                          int16_t* pixels, V3ImageVAL* out)
 {
     if (!IsUsableRaster(pixels, rows, cols))
         return false;
@@ -92,7 +92,7 @@ bool WholeDepthProjection(Engine3DPrivate& d, const ProjectionForms& forms, int 
     return rendered;
 }
 
-}  // namespace
+} // namespace
 
 bool Engine3D::ImagingMIP(const KyImageParam& plane, float thickness, V3ImageData* out)
 {

@@ -9,10 +9,10 @@ namespace {
 constexpr float ProjectionStep = 1.0f;
 constexpr float MinRayLength = 0.1f;
 
-}  // namespace
+} // namespace
 
-bool RenderProjectionImage(RenderVolume& target, const VolumePalette& table, ProjectionKind kind, bool markedOnly,
-                           float far, V3ImageVAL& image, int maxThreads)
+bool RenderProjectionImage(RenderVolume& target, const VolumePalette& table, ProjectionKind kind,
+                           bool markedOnly, float far, V3ImageVAL& image, int maxThreads)
 {
     if (!IsUsableRaster(image.pixels, image.param.rows, image.param.cols) || !(far >= MinRayLength))
         return false;

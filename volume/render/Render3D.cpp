@@ -1,7 +1,6 @@
 #include "Render3D.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -44,7 +43,8 @@ bool SetCameraGeometry(const V3Camera& camera, float viewSize, V3ImageVAL& image
     for (int i = 0; i < 3; ++i) {
         param.rowDir[i] = right[i];
         param.colDir[i] = down[i];
-        param.position[i] = camera.position[i] - right[i] * (param.cols - 1) * s / 2 - down[i] * (param.rows - 1) * s / 2;
+        param.position[i] =
+            camera.position[i] - right[i] * (param.cols - 1) * s / 2 - down[i] * (param.rows - 1) * s / 2;
     }
     return true;
 }
@@ -58,8 +58,8 @@ bool SlabProjection(Render3DPrivate& d, ProjectionKind kind, V3ImageVAL* image, 
     return RenderProjectionImage(d.main, d.main.palette, kind, false, thickness, *image);
 }
 
-bool CameraProjection(Render3DPrivate& d, ProjectionKind kind, const V3Camera& camera, float viewSize, float far,
-                      V3ImageVAL* image)
+bool CameraProjection(Render3DPrivate& d, ProjectionKind kind, const V3Camera& camera, float viewSize,
+                      float far, V3ImageVAL* image)
 {
     if (image == nullptr || d.main.volume.slices == nullptr || !SetCameraGeometry(camera, viewSize, *image))
         return false;
@@ -73,7 +73,7 @@ bool WholeDepthProjection(Render3DPrivate& d, ProjectionKind kind, V3ImageVAL* i
     return RenderProjectionImage(d.main, d.main.palette, kind, true, WholeDepth, *image);
 }
 
-}  // namespace
+} // namespace
 
 Render3D::Render3D() : d_(new Render3DPrivate) {}
 
@@ -223,7 +223,8 @@ bool Render3D::SetPalette(const VolumePalette& table)
 int Render3D::AttachVolumeData(const V3VolumeData& volume)
 {
     const V3VolumeData& main = d_->main.volume;
-    if (main.slices == nullptr || volume.dimX != main.dimX || volume.dimY != main.dimY || volume.dimZ != main.dimZ)
+    if (main.slices == nullptr || volume.dimX != main.dimX || volume.dimY != main.dimY ||
+        volume.dimZ != main.dimZ)
         return 0;
     RenderVolume added{};
     if (!LoadRenderVolume(added, volume))

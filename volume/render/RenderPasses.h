@@ -33,11 +33,11 @@ float LimitViewAngle(float degrees);
 // Endoscopy from an eye: replaces the image's geometry with a perspective
 // image plane of vertical view angle viewAngle (limited to 5 to 175 degrees)
 // and writes every pixel. The crop box does not apply.
-bool RenderEndoscopyImage(RenderVolume& target, const VolumePalette& table, const V3ViewPoint& eye, float viewAngle,
-                          KyImageRGB& image, int maxThreads = MaxPassThreads);
+bool RenderEndoscopyImage(RenderVolume& target, const VolumePalette& table, const V3ViewPoint& eye,
+                          float viewAngle, KyImageRGB& image, int maxThreads = MaxPassThreads);
 
 // Intensity projection through the image's geometry over ray lengths of at
 // most `far` mm: every pixel is written, ProjectionNothing where nothing
 // counts. markedOnly: only voxels drawn by the mark and the table count.
-bool RenderProjectionImage(RenderVolume& target, const VolumePalette& table, ProjectionKind kind, bool markedOnly,
-                           float far, V3ImageVAL& image, int maxThreads = MaxPassThreads);
+bool RenderProjectionImage(RenderVolume& target, const VolumePalette& table, ProjectionKind kind,
+                           bool markedOnly, float far, V3ImageVAL& image, int maxThreads = MaxPassThreads);

@@ -15,8 +15,8 @@ struct RenderVolume
 {
     bool stale;
     Octree octree;
-    V3VolumeData volume;   // slices null: no volume
-    V3VolumeMark mark;     // planes null: no usable mark (nothing is drawn)
+    V3VolumeData volume; // slices null: no volume
+    V3VolumeMark mark;   // planes null: no usable mark (nothing is drawn)
     VolumeParam geometry;
     VolumePalette palette; // the table record; entries stay the caller's
 };

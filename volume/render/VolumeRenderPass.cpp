@@ -33,7 +33,7 @@ void WidenToBlendPictures(const V3BlendParam& blend, RenderParam& rp)
     SetRenderRegion(rp, topLeft, bottomRight);
 }
 
-}  // namespace
+} // namespace
 
 bool IsUsableRaster(const void* pixels, int rows, int cols)
 {
@@ -60,7 +60,8 @@ bool RenderVolumeImage(RenderVolume& target, const VolumePalette& table, const V
                 BlendParam layers[V3MaxBlendImages];
                 const BlendParam* sorted[V3MaxBlendImages];
                 const int layerCount = GatherBlendLayers(blend, target.geometry, rp, x, y, p, layers, sorted);
-                image.pixels[static_cast<int64_t>(y) * rp.cols + x] = CompositeRay(scene, rp, p, sorted, layerCount);
+                image.pixels[static_cast<int64_t>(y) * rp.cols + x] =
+                    CompositeRay(scene, rp, p, sorted, layerCount);
             }
         },
         maxThreads);

@@ -19,7 +19,7 @@ struct FakeDevice
     bool tableOk = true;
     bool boxOk = true;
     bool blendOk = true;
-    std::vector<bool> acceptAttached;  // per AttachVolumeData call, in order; missing entries accept
+    std::vector<bool> acceptAttached; // per AttachVolumeData call, in order; missing entries accept
 
     // What it was sent.
     int uploads = 0;

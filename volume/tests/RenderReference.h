@@ -22,15 +22,38 @@ struct Vec
     double x, y, z;
     double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
 };
-inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
-inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-inline double Norm(Vec a) { return std::sqrt(Dot(a, a)); }
-inline Vec Unit(Vec a) { return (1 / Norm(a)) * a; }
-template <class T>
-Vec ToVec(const T* v) { return {double(v[0]), double(v[1]), double(v[2])}; }
+inline Vec operator+(Vec a, Vec b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec operator*(double s, Vec a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+inline double Dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec Cross(Vec a, Vec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double Norm(Vec a)
+{
+    return std::sqrt(Dot(a, a));
+}
+inline Vec Unit(Vec a)
+{
+    return (1 / Norm(a)) * a;
+}
+template <class T> Vec ToVec(const T* v)
+{
+    return {double(v[0]), double(v[1]), double(v[2])};
+}
 
 // Patient space <-> voxel units of one volume.
 struct Frame
@@ -60,7 +83,8 @@ struct Frame
     }
 
     double Voxel(int x, int y, int z) const { return volume.slices[z][y * volume.dimX + x]; }
-    double Trilinear(double fx, double fy, double fz, int i, int j, int k, double (*value)(const Frame&, int, int, int)) const
+    double Trilinear(double fx, double fy, double fz, int i, int j, int k,
+                     double (*value)(const Frame&, int, int, int)) const
     {
         const int k1 = std::min(k + 1, volume.dimZ - 1);
         auto at = [&](int dx, int dy, int dz) { return value(*this, i + dx, j + dy, dz ? k1 : k); };
@@ -73,10 +97,22 @@ struct Frame
     }
 };
 
-inline int ClampZ(const Frame& f, int z) { return std::clamp(z, 0, f.volume.dimZ - 1); }
-inline double ValueAt(const Frame& f, int x, int y, int z) { return f.Voxel(x, y, z); }
-inline double GradientX(const Frame& f, int x, int y, int z) { return f.Voxel(x + 1, y, z) - f.Voxel(x - 1, y, z); }
-inline double GradientY(const Frame& f, int x, int y, int z) { return f.Voxel(x, y + 1, z) - f.Voxel(x, y - 1, z); }
+inline int ClampZ(const Frame& f, int z)
+{
+    return std::clamp(z, 0, f.volume.dimZ - 1);
+}
+inline double ValueAt(const Frame& f, int x, int y, int z)
+{
+    return f.Voxel(x, y, z);
+}
+inline double GradientX(const Frame& f, int x, int y, int z)
+{
+    return f.Voxel(x + 1, y, z) - f.Voxel(x - 1, y, z);
+}
+inline double GradientY(const Frame& f, int x, int y, int z)
+{
+    return f.Voxel(x, y + 1, z) - f.Voxel(x, y - 1, z);
+}
 inline double GradientZ(const Frame& f, int x, int y, int z)
 {
     return f.Voxel(x, y, ClampZ(f, z + 1)) - f.Voxel(x, y, ClampZ(f, z - 1));
@@ -133,7 +169,10 @@ struct Ray
     Vec At(double t) const { return o + t * dv; }
 };
 
-inline int Round(double v) { return static_cast<int>(v + 0.5); }
+inline int Round(double v)
+{
+    return static_cast<int>(v + 0.5);
+}
 
 // A picture layer: depth (voxel units from the ray origin) and colour.
 struct Layer
@@ -162,8 +201,8 @@ struct Pixel
 };
 
 // Shaded front-to-back compositing of every step, pictures at their depths.
-inline uint32_t CompositeRay(const Frame& f, const V3VolumeMark& mark, const VolumePalette& table, const Ray& ray,
-                             std::vector<Layer> layers)
+inline uint32_t CompositeRay(const Frame& f, const V3VolumeMark& mark, const VolumePalette& table,
+                             const Ray& ray, std::vector<Layer> layers)
 {
     std::sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.depth < b.depth; });
     Pixel pixel;
@@ -194,8 +233,9 @@ inline uint32_t CompositeRay(const Frame& f, const V3VolumeMark& mark, const Vol
         const double gz = f.Trilinear(fx, fy, fz, i, j, kz, GradientZ);
         // The gradient in patient space: per-axis scale by minSpacing / spacing,
         // the slice axis along s.
-        const Vec normal = Unit((gx * f.minSpacing / f.spacing.x) * f.r + (gy * f.minSpacing / f.spacing.y) * f.c +
-                                (gz * f.minSpacing / f.spacing.z) * f.s);
+        const Vec normal =
+            Unit((gx * f.minSpacing / f.spacing.x) * f.r + (gy * f.minSpacing / f.spacing.y) * f.c +
+                 (gz * f.minSpacing / f.spacing.z) * f.s);
         const double d = std::fabs(Dot(normal, ray.d));
         const double intensity = tissue.ambient + tissue.diffuse * d + tissue.specular * std::pow(d, 96);
         const double alpha = tissue.alpha[index];
@@ -239,8 +279,8 @@ inline uint32_t VolumePixel(const Scene& s, const KyImageParam& raster, int x, i
     const Ray ray(f, p, d, 0.33, s.cropMin, s.cropMax);
     std::vector<Layer> layers;
     for (const V3BlendImage& b : pictures) {
-        if (b.image.pixels == nullptr || b.image.param.rows != raster.rows || b.image.param.cols != raster.cols ||
-            !InQuad(b.corners, x, y))
+        if (b.image.pixels == nullptr || b.image.param.rows != raster.rows ||
+            b.image.param.cols != raster.cols || !InQuad(b.corners, x, y))
             continue;
         const Vec normal = Unit(Cross(ToVec(b.plane.rowDir), ToVec(b.plane.colDir)));
         const double denominator = Dot(d, normal);
@@ -259,8 +299,8 @@ inline uint32_t VolumePixel(const Scene& s, const KyImageParam& raster, int x, i
 // Endoscopy pixel: rays from the eye through a plane of square pixels of the
 // finest spacing, vertical view angle in degrees; the crop box is the
 // volume's own box.
-inline uint32_t EndoscopyPixel(const Scene& s, const V3ViewPoint& eye, double viewAngle, int rows, int cols, int x,
-                               int y)
+inline uint32_t EndoscopyPixel(const Scene& s, const V3ViewPoint& eye, double viewAngle, int rows, int cols,
+                               int x, int y)
 {
     const Frame f(s.volume);
     const Vec e = ToVec(eye.position), dir = Unit(ToVec(eye.direction));
@@ -279,10 +319,11 @@ inline void VolumeBox(const V3VolumeData& v, Vec& min, Vec& max)
     min = {1e300, 1e300, 1e300};
     max = {-1e300, -1e300, -1e300};
     for (int k = 0; k < 8; ++k) {
-        const Vec corner = f.ToPatient({k & 1 ? v.dimX - 2.1 : 1.1, k & 2 ? v.dimY - 2.1 : 1.1, k & 4 ? v.dimZ - 2.1 : 1.1});
+        const Vec corner =
+            f.ToPatient({k & 1 ? v.dimX - 2.1 : 1.1, k & 2 ? v.dimY - 2.1 : 1.1, k & 4 ? v.dimZ - 2.1 : 1.1});
         min = {std::min(min.x, corner.x), std::min(min.y, corner.y), std::min(min.z, corner.z)};
         max = {std::max(max.x, corner.x), std::max(max.y, corner.y), std::max(max.z, corner.z)};
     }
 }
 
-}  // namespace reference
+} // namespace reference

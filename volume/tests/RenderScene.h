@@ -65,7 +65,8 @@ struct RenderScene
     {
         reference::Vec min, max;
         reference::VolumeBox(v.volume, min, max);
-        return {v.volume, v.mark, table, min - reference::Vec{0.1, 0.1, 0.1}, max + reference::Vec{0.1, 0.1, 0.1}};
+        return {v.volume, v.mark, table, min - reference::Vec{0.1, 0.1, 0.1},
+                max + reference::Vec{0.1, 0.1, 0.1}};
     }
 };
 
@@ -83,12 +84,12 @@ struct Comparison
 {
     int over = 0;
     int worst = 0;
-    int drawn = 0;  // reference pixels that are not fully transparent
+    int drawn = 0; // reference pixels that are not fully transparent
     std::string first;
 };
 
-inline Comparison Compare(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected, int cols,
-                          int tolerance)
+inline Comparison Compare(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected,
+                          int cols, int tolerance)
 {
     Comparison c;
     for (size_t i = 0; i < actual.size(); ++i) {
@@ -109,7 +110,8 @@ inline void FillFog(TestVolume& v)
     for (int z = 0; z < v.volume.dimZ; ++z)
         for (int y = 0; y < v.volume.dimY; ++y)
             for (int x = 0; x < v.volume.dimX; ++x)
-                v.At(x, y, z) = static_cast<int16_t>(700 + 300 * std::sin(x / 5.0) * std::cos(y / 7.0) + 8 * z);
+                v.At(x, y, z) =
+                    static_cast<int16_t>(700 + 300 * std::sin(x / 5.0) * std::cos(y / 7.0) + 8 * z);
 }
 
 inline const std::vector<V3PalettePoint> Fog = {
@@ -141,7 +143,7 @@ inline std::vector<uint32_t> RenderVR(RenderScene& s, const KyImageParam& view, 
 }
 
 inline std::vector<uint32_t> ReferenceVR(RenderScene& s, const KyImageParam& view,
-                                  const std::vector<V3BlendImage>& pictures = {})
+                                         const std::vector<V3BlendImage>& pictures = {})
 {
     std::vector<uint32_t> pixels(view.rows * view.cols);
     const reference::Scene scene = s.Reference();
@@ -150,4 +152,3 @@ inline std::vector<uint32_t> ReferenceVR(RenderScene& s, const KyImageParam& vie
             pixels[y * view.cols + x] = reference::VolumePixel(scene, view, x, y, pictures);
     return pixels;
 }
-

@@ -34,7 +34,7 @@ struct GpuScene : ::testing::Test
     static bool OnDevice(const std::vector<uint32_t>& pixels) { return pixels[0] == FakeDevice::Pixel; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GpuScene, RendersOnTheDeviceWhenItWorks)
 {

@@ -39,7 +39,7 @@ int Opaque(const std::vector<uint32_t>& pixels)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Engine3D, InitDataPlacesTheCamerasAndTheDefaultPalette)
 {
@@ -163,8 +163,11 @@ TEST(Engine3D, ImagingFollowsTheRenderTypeWithTheStoredViewAngle)
     s.Load();
     s.engine.SetOrigin(std::vector<double>{16, 18, 3}.data());
     s.engine.SetRenderType(V3RenderEndoscopy);
-    s.engine.RotateToBack();  // now looking along +z, into the ball
-    struct Case { float stored, used; };
+    s.engine.RotateToBack(); // now looking along +z, into the ball
+    struct Case
+    {
+        float stored, used;
+    };
     for (const Case& c : {Case{2, 5}, Case{200, 175}, Case{70, 70}}) {
         s.engine.SetViewAngle(c.stored);
         std::vector<uint32_t> byType(20 * 24), direct(20 * 24);
@@ -197,8 +200,9 @@ TEST(Engine3D, VolumeRenderingClearsThePixelsAndMatchesTheRenderer)
     // The same view through the processor renderer with the default palette.
     RenderScene r(36, 34, 30);
     FillBall(r.v);
-    r.SetTissue(0, {{145, 0xFF1111, 0.05f}, {264, 0xFFFF75, 0.17f}, {336, 0xFFFFFF, 0.28f}, {1448, 0xFFF5F5, 0.62f}},
-                0.11f, 0.816f, 0);
+    r.SetTissue(
+        0, {{145, 0xFF1111, 0.05f}, {264, 0xFFFF75, 0.17f}, {336, 0xFFFFFF, 0.28f}, {1448, 0xFFF5F5, 0.62f}},
+        0.11f, 0.816f, 0);
     r.Load();
     EXPECT_EQ(pixels, RenderVR(r, view));
     EXPECT_GT(Opaque(pixels), 30);
@@ -211,7 +215,11 @@ TEST(Engine3D, RastersThatCannotBeWrittenAreRefusedUntouched)
     s.Load();
     std::vector<uint32_t> rgb(16, 0xDEADBEEF);
     std::vector<int16_t> values(16, 777);
-    struct Case { int rows, cols; bool null; };
+    struct Case
+    {
+        int rows, cols;
+        bool null;
+    };
     for (const Case& c : {Case{0, 4, false}, Case{4, 0, false}, Case{-1, 4, false}, Case{4, 4, true}}) {
         uint32_t* p = c.null ? nullptr : rgb.data();
         int16_t* v = c.null ? nullptr : values.data();
@@ -251,9 +259,9 @@ TEST(Engine3D, WholeDepthProjectionsOfNothingAreMinus1024)
 TEST(Engine3D, PlaneSlabsSpanHalfTheThicknessOnEitherSide)
 {
     EngineScene s(24, 24, 30);
-    s.v.At(12, 10, 12) = 900;  // 2 mm behind the plane at z = 10
-    s.v.At(8, 10, 7) = 800;    // 3 mm in front of it
-    s.v.At(4, 10, 15) = 700;   // 5 mm behind: outside a 6 mm slab
+    s.v.At(12, 10, 12) = 900; // 2 mm behind the plane at z = 10
+    s.v.At(8, 10, 7) = 800;   // 3 mm in front of it
+    s.v.At(4, 10, 15) = 700;  // 5 mm behind: outside a 6 mm slab
     s.Load();
     KyImageParam plane{};
     plane.rows = 24;
@@ -274,6 +282,36 @@ TEST(Engine3D, PlaneSlabsSpanHalfTheThicknessOnEitherSide)
     ASSERT_TRUE(s.engine.ImagingAIP(plane, 12, &out)) << "again: the owned buffer is replaced";
     EXPECT_NE(out.pixels, nullptr);
     FreeImage(out);
+}
+
+TEST(Engine3D, SlabsOfTheViewersThicknessesSpanThatDepth)
+{
+    // Values rise by 10 per slice: a slab's minimum lies on its near face and
+    // its maximum within a slice of its far face (rays end a hair before it),
+    // half a thickness before and beyond the plane at z = 15.
+    EngineScene s(20, 20, 32);
+    for (int z = 0; z < 32; ++z)
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                s.v.At(x, y, z) = static_cast<int16_t>(10 * z);
+    s.Load();
+    KyImageParam plane{};
+    plane.rows = plane.cols = 20;
+    plane.spacing[0] = plane.spacing[1] = 1;
+    plane.rowDir[0] = 1;
+    plane.colDir[1] = 1;
+    plane.position[2] = 15;
+    for (float thickness : {1.0f, 2.0f, 3.0f, 5.0f, 10.0f}) {
+        V3ImageData maximum{}, minimum{};
+        ASSERT_TRUE(s.engine.ImagingMIP(plane, thickness, &maximum));
+        ASSERT_TRUE(s.engine.ImagingMinIP(plane, thickness, &minimum));
+        const int pixel = 8 * 20 + 9;
+        EXPECT_GE(maximum.pixels[pixel], 10 * (15 + thickness / 2) - 10) << thickness;
+        EXPECT_LE(maximum.pixels[pixel], 10 * (15 + thickness / 2)) << thickness;
+        EXPECT_NEAR(minimum.pixels[pixel], 10 * (15 - thickness / 2), 5) << thickness;
+        FreeImage(maximum);
+        FreeImage(minimum);
+    }
 }
 
 TEST(Engine3D, SliceSlabsAreSquareImagesOfTheFinestSpacing)
@@ -368,7 +406,8 @@ TEST(Engine3D, CutFillSelectsTheVisibleVoxelsThatProjectIntoTheMask)
         for (int y = 0; y < 18; ++y)
             for (int x = 0; x < 20; ++x) {
                 // Column and row of the voxel on the screen, truncated toward zero.
-                const reference::Vec d = f.ToPatient({double(x), double(y), double(z)}) - reference::ToVec(screen.position);
+                const reference::Vec d =
+                    f.ToPatient({double(x), double(y), double(z)}) - reference::ToVec(screen.position);
                 const double column = reference::Dot(d, reference::ToVec(screen.rowDir)) / screen.spacing[1];
                 const double row = reference::Dot(d, reference::ToVec(screen.colDir)) / screen.spacing[0];
                 const int c = int(column), r = int(row);

@@ -19,7 +19,7 @@ struct Picture
     {
         for (size_t i = 0; i < pixels.size(); ++i) {
             seed = seed * 1664525u + 1013904223u;
-            pixels[i] = (seed & 0xFFFFFF00u) | 0x80;  // the picture's own alpha is not used
+            pixels[i] = (seed & 0xFFFFFF00u) | 0x80; // the picture's own alpha is not used
         }
         for (int k = 0; k < 4; ++k)
             record.corners[k] = quad[k];
@@ -66,7 +66,7 @@ const KyPoint LeftQuad[4] = {{2, 3}, {17, 1}, {19, 28}, {0, 25}};
 const KyPoint RightQuad[4] = {{12, 6}, {31, 9}, {29, 31}, {15, 24}};
 const KyPoint WholeQuad[4] = {{-5, -5}, {40, -5}, {40, 40}, {-5, 40}};
 
-}  // namespace
+} // namespace
 
 TEST(BlendPictures, PicturesInFrontInsideAndBehindAgreeWithTheReference)
 {

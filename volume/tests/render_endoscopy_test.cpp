@@ -57,11 +57,11 @@ std::vector<uint32_t> ReferenceVE(RenderScene& s, const V3ViewPoint& eye, double
 struct Eye
 {
     V3ViewPoint eye;
-    float angle;          // handed in
-    double usedAngle;     // after the limits
+    float angle;      // handed in
+    double usedAngle; // after the limits
 };
 
-}  // namespace
+} // namespace
 
 TEST(Endoscopy, AgreesWithTheReferenceFromInsideTheTube)
 {

@@ -101,16 +101,18 @@ void CropAlong(Render3D& renderer, int axis, float spacing, int lo, int hi)
     ASSERT_TRUE(renderer.SetVisibleBox(min, max));
 }
 
-std::vector<int16_t> Project(Render3D& renderer, const ProjectionCase& kind, KyImageParam param, float thickness)
+std::vector<int16_t> Project(Render3D& renderer, const ProjectionCase& kind, KyImageParam param,
+                             float thickness)
 {
     std::vector<int16_t> pixels(param.rows * param.cols, 12345);
     V3ImageVAL image{pixels.data(), param};
-    EXPECT_TRUE(thickness > 0 ? (renderer.*kind.slab)(&image, thickness) : (renderer.*kind.wholeDepth)(&image))
+    EXPECT_TRUE(thickness > 0 ? (renderer.*kind.slab)(&image, thickness)
+                              : (renderer.*kind.wholeDepth)(&image))
         << kind.name;
     return pixels;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Projections, AxisAlignedProjectionsEqualTheDirectAnswerOverTheVoxels)
 {
@@ -133,7 +135,8 @@ TEST(Projections, AxisAlignedProjectionsEqualTheDirectAnswerOverTheVoxels)
                 for (int c = 0; c < raster.cols; ++c) {
                     // Rays run inside [1.01, dim - 2.01] on the other axes.
                     const bool inside = c >= 2 && c <= dims[u] - 3 && r >= 2 && r <= dims[w] - 3;
-                    const int expected = inside ? Direct(s.v, kind.name, axis, c, r, 2, dims[axis] - 4) : Nothing;
+                    const int expected =
+                        inside ? Direct(s.v, kind.name, axis, c, r, 2, dims[axis] - 4) : Nothing;
                     ASSERT_EQ(pixels[r * raster.cols + c], expected)
                         << kind.name << " axis " << axis << " pixel " << c << ", " << r;
                     checked += inside;
@@ -180,8 +183,8 @@ TEST(Projections, ASlabReachesOnlyItsThickness)
     RenderScene s(24, 24, 30);
     FillPeaks(s.v);
     s.SetTissue(0, Fog);
-    s.v.At(10, 12, 9) = 2000;   // inside a slab from z = 6 to 12
-    s.v.At(10, 12, 20) = 2500;  // outside it
+    s.v.At(10, 12, 9) = 2000;  // inside a slab from z = 6 to 12
+    s.v.At(10, 12, 20) = 2500; // outside it
     s.Load();
     KyImageParam slab = AxisRaster(s.v, 2, 0);
     slab.position[2] = 6;
@@ -197,7 +200,8 @@ TEST(Projections, TheMeanCountsValuesFromMinus1248Up)
     for (int z = 0; z < 40; ++z)
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
-                s.v.At(x, y, z) = static_cast<int16_t>(x < 10 ? (z < 20 ? -1000 : 1000) : (x < 15 ? -2048 : -1248));
+                s.v.At(x, y, z) =
+                    static_cast<int16_t>(x < 10 ? (z < 20 ? -1000 : 1000) : (x < 15 ? -2048 : -1248));
     s.Load();
     const KyImageParam raster = AxisRaster(s.v, 2, 5);
     const std::vector<int16_t> pixels = Project(s.renderer, Kinds[2], raster, 0);
@@ -210,7 +214,7 @@ TEST(Projections, NothingFoundGivesMinus1024)
 {
     RenderScene s(20, 20, 20);
     s.SetTissue(0, Fog);
-    s.Load();  // air of -1000: a MIP of it stays at -1000
+    s.Load(); // air of -1000: a MIP of it stays at -1000
     const KyImageParam raster = AxisRaster(s.v, 1, 5);
     for (int16_t p : Project(s.renderer, Kinds[0], raster, 0))
         EXPECT_TRUE(p == Nothing || p == -1000);

@@ -14,7 +14,7 @@ struct Geometry
 {
     const char* name;
     float spacing[3];
-    double yaw, tilt;  // orientation of the volume
+    double yaw, tilt; // orientation of the volume
 };
 
 const Geometry Geometries[] = {
@@ -30,7 +30,7 @@ struct View
 
 const View Views[] = {{0.7f, 0.3f}, {2.2f, -0.9f}};
 
-}  // namespace
+} // namespace
 
 TEST(VolumeRendering, AgreesWithTheReferenceWhereNothingIsSkipped)
 {
@@ -45,7 +45,8 @@ TEST(VolumeRendering, AgreesWithTheReferenceWhereNothingIsSkipped)
             const KyImageParam raster = s.View(32, 36, view.yaw, view.pitch);
             const Comparison c = Compare(RenderVR(s, raster), ReferenceVR(s, raster), raster.cols, 2);
             EXPECT_GT(c.drawn, 32 * 36 / 3) << g.name;
-            EXPECT_EQ(c.over, 0) << g.name << " view " << view.yaw << ": worst " << c.worst << ", first " << c.first;
+            EXPECT_EQ(c.over, 0) << g.name << " view " << view.yaw << ": worst " << c.worst << ", first "
+                                 << c.first;
         }
     }
 }
@@ -195,7 +196,11 @@ TEST(VolumeRendering, RefusesRastersItCannotWrite)
     EXPECT_FALSE(s.renderer.ImagingVR(&image, 0)) << "no volume yet";
     s.Load();
     EXPECT_FALSE(s.renderer.ImagingVR(nullptr, 0));
-    struct Case { int rows, cols; bool nullPixels; };
+    struct Case
+    {
+        int rows, cols;
+        bool nullPixels;
+    };
     for (const Case& c : {Case{0, 4, false}, Case{4, 0, false}, Case{-2, 4, false}, Case{4, 4, true}}) {
         KyImageRGB bad{c.nullPixels ? nullptr : pixels, s.View(4, 4, 0, 0)};
         bad.param.rows = c.rows;
@@ -219,9 +224,14 @@ TEST(VolumeRendering, SpecularLightFallsOffWithThe96thPower)
     TissueEntry tissue{};
     tissue.specular = 1;
     const double pi = 3.14159265358979323846;
-    struct Case { double degrees, expected; };
-    for (const Case& c : {Case{0, 1}, Case{20, std::pow(std::cos(20 * pi / 180), 96)}, Case{180, 1}, Case{90, 0}}) {
-        const float gradient[3] = {float(std::sin(c.degrees * pi / 180)), 0, float(std::cos(c.degrees * pi / 180))};
+    struct Case
+    {
+        double degrees, expected;
+    };
+    for (const Case& c :
+         {Case{0, 1}, Case{20, std::pow(std::cos(20 * pi / 180), 96)}, Case{180, 1}, Case{90, 0}}) {
+        const float gradient[3] = {float(std::sin(c.degrees * pi / 180)), 0,
+                                   float(std::cos(c.degrees * pi / 180))};
         EXPECT_NEAR(ShadeSample(g, rp, tissue, gradient), c.expected, 1e-4) << c.degrees;
     }
     EXPECT_NEAR(std::pow(std::cos(20 * pi / 180), 96), 0.0026, 0.0001);
