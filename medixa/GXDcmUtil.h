@@ -117,6 +117,9 @@ public:
     // Renders page index of that text (black on white, "Times New Roman" 24 pixels, a page
     // box of 728 x 964 pixels) into an owned 8-bit grey record.
     static bool GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* data, int index);
+    // The pages that rendering cuts a report's text into: whole lines, as many as fit the
+    // page box; line breaks left after the last line make no page of their own.
+    static std::vector<std::wstring> SplitSRTextIntoPages(const std::wstring& text);
 
     // Lists every attribute of a file (meta information first), items of sequences after
     // their sequence. False, with an empty set, when the file cannot be read.

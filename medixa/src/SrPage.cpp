@@ -6,6 +6,7 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -17,38 +18,46 @@ const int pageHeight = 964;
 const wchar_t* const fontName = L"Times New Roman";
 const float fontPixels = 24.0f;
 
-// The text of page index, the pages cut where the box is full.
-bool PageText(const std::wstring& text, const Gdiplus::Font& font, const Gdiplus::StringFormat& format, int index,
-              std::wstring& page)
+// Only whole lines are measured and drawn, so that no line is cut between two pages.
+const Gdiplus::StringFormat& PageFormat()
 {
+    static const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsLineLimit);
+    return format;
+}
+
+} // namespace
+
+std::vector<std::wstring> GXDcmUtil::SplitSRTextIntoPages(const std::wstring& text)
+{
+    std::vector<std::wstring> pages;
+    if (!StartGdiplus())
+        return pages;
+    Gdiplus::FontFamily family(fontName);
+    Gdiplus::Font font(&family, fontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    if (family.GetLastStatus() != Gdiplus::Ok || font.GetLastStatus() != Gdiplus::Ok)
+        return pages;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
-    bool found = false;
     {
         Gdiplus::Graphics graphics(memory);
         const Gdiplus::RectF box(0, 0, float(pageWidth), float(pageHeight));
         size_t start = 0;
-        // Line breaks left after the last line that fits make no page of their own.
-        for (int current = 0; text.find_first_not_of(L" \r\n", start) != std::wstring::npos && current <= index;
-             ++current) {
+        while (text.find_first_not_of(L" \r\n", start) != std::wstring::npos) {
+            const size_t rest = text.size() - start;
             Gdiplus::RectF bounds;
             INT fitted = 0, lines = 0;
-            const std::wstring rest = text.substr(start);
-            graphics.MeasureString(rest.c_str(), INT(rest.size()), &font, box, &format, &bounds, &fitted, &lines);
-            const size_t length = fitted > 0 ? std::min(size_t(fitted), rest.size()) : rest.size();
-            if (current == index) {
-                page = rest.substr(0, length);
-                found = true;
-            }
+            graphics.MeasureString(text.c_str() + start, INT(rest), &font, box, &PageFormat(), &bounds, &fitted,
+                                   &lines);
+            // When nothing fits, the rest is the last page.
+            const size_t length = fitted > 0 ? std::min(size_t(fitted), rest) : rest;
+            pages.push_back(text.substr(start, length));
             start += length;
         }
     }
     DeleteDC(memory);
-    return found;
+    return pages;
 }
-
-} // namespace
 
 // Renders page index of the report's text, black on white, as an 8-bit grey record.
 bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* data, int index)
@@ -57,14 +66,12 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
     if (!data || index < 0 || !GetSRContentUTF8(dataset, utf8) || !StartGdiplus())
         return false;
     const std::wstring text = GXTextCodec::ToWide(utf8.data(), utf8.size(), CP_UTF8);
+    const std::vector<std::wstring> pages = SplitSRTextIntoPages(text);
+    if (size_t(index) >= pages.size())
+        return false;
+    const std::wstring& page = pages[index];
     Gdiplus::FontFamily family(fontName);
     Gdiplus::Font font(&family, fontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    // Only whole lines are measured and drawn, so that no line is cut between two pages.
-    const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsLineLimit);
-    std::wstring page;
-    if (family.GetLastStatus() != Gdiplus::Ok || font.GetLastStatus() != Gdiplus::Ok ||
-        !PageText(text, font, format, index, page))
-        return false;
 
     Gdiplus::Bitmap bitmap(pageWidth, pageHeight, PixelFormat32bppRGB);
     {
@@ -73,7 +80,7 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
         const Gdiplus::RectF box(0, 0, float(pageWidth), float(pageHeight));
-        graphics.DrawString(page.c_str(), INT(page.size()), &font, box, &format, &ink);
+        graphics.DrawString(page.c_str(), INT(page.size()), &font, box, &PageFormat(), &ink);
     }
     Gdiplus::BitmapData pixels;
     const Gdiplus::Rect all(0, 0, pageWidth, pageHeight);

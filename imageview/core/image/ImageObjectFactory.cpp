@@ -21,11 +21,6 @@ const unsigned long modalityTag = 0x00080060;
 // Frame indexes of the data model are 16-bit; a larger Number of Frames is a broken file.
 const int maximumFrames = 65535;
 
-const float pageWidth = 728;
-const float pageHeight = 964;
-const wchar_t* const pageFont = L"Times New Roman";
-const float pageFontPixels = 24;
-
 std::vector<GXImageObject*> FrameObjects(IGXDcmObject* object)
 {
     int frames = 1;
@@ -71,31 +66,5 @@ std::vector<GXImageObject*> CreateImageObjects(IGXDcmObject* object)
 
 std::vector<std::wstring> SplitTextIntoPages(const std::string& text)
 {
-    const std::wstring wide = GXUtil::UTF82WStr(text.c_str());
-    std::vector<std::wstring> pages;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    {
-        Gdiplus::Graphics graphics(memory);
-        const Gdiplus::FontFamily family(pageFont);
-        const Gdiplus::Font font(&family, pageFontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-        // Only whole lines count, as in the rendering, so that no line is cut between pages.
-        const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsLineLimit);
-        const Gdiplus::RectF box(0, 0, pageWidth, pageHeight);
-        size_t start = 0;
-        while (wide.find_first_not_of(L" \r\n", start) != std::wstring::npos) {
-            const size_t rest = wide.size() - start;
-            Gdiplus::RectF bounds;
-            INT fitted = 0, lines = 0;
-            graphics.MeasureString(wide.c_str() + start, INT(rest), &font, box, &format, &bounds, &fitted,
-                                   &lines);
-            // When nothing fits, the rest is the last page.
-            const size_t length = fitted > 0 ? std::min(size_t(fitted), rest) : rest;
-            pages.push_back(wide.substr(start, length));
-            start += length;
-        }
-    }
-    DeleteDC(memory);
-    return pages;
+    return GXDcmUtil::SplitSRTextIntoPages(GXUtil::UTF82WStr(text.c_str()));
 }
