@@ -1,35 +1,14 @@
 #include "GXGraphicMgr.h"
 
-#include "GXGraphicAngle.h"
-#include "GXGraphicEllipse.h"
-#include "GXGraphicLength.h"
-#include "GXGraphicRectangle.h"
 #include "GXGraphicSlices.h"
+#include "MakeGraphic.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 const double MinimumSliceSetting = 0.1;
-
-GXGraphic* MakeGraphic(const char* type, double thickness, double spacing)
-{
-    if (!type)
-        return nullptr;
-    if (std::strcmp(type, "RECTANGLE") == 0)
-        return new GXGraphicRectangle;
-    if (std::strcmp(type, "ELLIPSE") == 0)
-        return new GXGraphicEllipse;
-    if (std::strcmp(type, "LENGTH") == 0)
-        return new GXGraphicLength;
-    if (std::strcmp(type, "ANGLE") == 0)
-        return new GXGraphicAngle;
-    if (std::strcmp(type, "SLICES") == 0)
-        return new GXGraphicSlices(thickness, spacing);
-    return nullptr;
-}
 
 bool IsSlices(GXGraphic* graphic)
 {

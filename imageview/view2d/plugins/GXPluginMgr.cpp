@@ -1,6 +1,11 @@
 #include "GXPluginMgr.h"
 
 #include "IGXCtrlPlugin.h"
+#include "view2d/plugins2d/GXPluginGraphic.h"
+#include "view2d/plugins2d/GXPluginInfo.h"
+#include "view2d/plugins2d/GXPluginLoc.h"
+#include "view2d/plugins2d/GXPluginOrient.h"
+#include "view2d/plugins2d/GXPluginRuler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +29,23 @@ bool HasName(IGXCtrlPlugin* plugin, const char* name)
 const char* NameOf(IGXCtrlPlugin* plugin)
 {
     return plugin ? plugin->GetName() : nullptr;
+}
+
+GXPluginGraphic* AsGraphics(IGXCtrlPlugin* plugin)
+{
+    return plugin && HasName(plugin, "GRAPHICS") ? dynamic_cast<GXPluginGraphic*>(plugin) : nullptr;
+}
+
+// The plug-ins that can be made from their keyword alone.
+IGXCtrlPlugin* MakePlugin(const char* keyword)
+{
+    if (std::strcmp(keyword, "OVERINFO") == 0)
+        return new GXPluginInfo;
+    if (std::strcmp(keyword, "ORIENT") == 0)
+        return new GXPluginOrient;
+    if (std::strcmp(keyword, "RULER") == 0)
+        return new GXPluginRuler;
+    return nullptr;
 }
 
 // A button's plug-in and the cursor to restore when the button goes up.
@@ -105,7 +127,12 @@ bool GXPluginMgr::AddPlugin(IGXCtrlPlugin* plugin)
 
 bool GXPluginMgr::AddPlugin(const char* keyword)
 {
-    return keyword && GetPlugin(keyword);
+    if (!keyword)
+        return false;
+    if (GetPlugin(keyword))
+        return true;
+    IGXCtrlPlugin* made = MakePlugin(keyword);
+    return made && AddPlugin(made);
 }
 
 bool GXPluginMgr::InsertPlugin(int index, IGXCtrlPlugin* plugin)
@@ -181,9 +208,13 @@ void GXPluginMgr::SetLButtonPlugin(const char* keyword)
 {
     // Copied first: the keyword may be the kept one itself.
     std::string wanted = keyword ? keyword : "";
+    if (GXPluginGraphic* graphics = AsGraphics(m_data->left.plugin))
+        graphics->SetShape("");
     m_data->left.keyword = wanted;
-    const char* lookup = IsShapeKeyword(wanted) ? "GRAPHICS" : wanted.c_str();
-    m_data->left.plugin = GetPlugin(lookup);
+    const bool shape = IsShapeKeyword(wanted);
+    m_data->left.plugin = GetPlugin(shape ? "GRAPHICS" : wanted.c_str());
+    if (GXPluginGraphic* graphics = shape ? AsGraphics(m_data->left.plugin) : nullptr)
+        graphics->SetShape(wanted.c_str());
 }
 
 void GXPluginMgr::SetRButtonPlugin(const char* keyword)
@@ -245,9 +276,13 @@ void GXPluginMgr::SetEnable(const char* keyword, bool enable)
         plugin->SetEnable(enable);
 }
 
-bool GXPluginMgr::SetLocationLine(IGXImageObject* /*source*/)
+bool GXPluginMgr::SetLocationLine(IGXImageObject* source)
 {
-    return false;
+    auto* location = dynamic_cast<GXPluginLoc*>(GetPlugin("LOC"));
+    if (!location)
+        return false;
+    location->SetLocation(source);
+    return true;
 }
 
 void GXPluginMgr::DrawBefore(HDC dc, RECT rect)

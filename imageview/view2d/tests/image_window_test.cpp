@@ -43,6 +43,14 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 3)
     return true;
 }
 
+// Takes a test's own image off the window when the test ends, before the image goes: a
+// window must not outlive the image it shows.
+struct ImageTakenOff
+{
+    GXImageWindow& window;
+    ~ImageTakenOff() { window.SetImageObject(nullptr, 0); }
+};
+
 // A window at (10, 10) of 300 x 200 in a shown host, placed with MoveWindow as
 // its series window would.
 class ImageWindowTest : public ::testing::Test
@@ -96,7 +104,8 @@ TEST_F(ImageWindowTest, TheRightButtonDrivesWindowLevelAndTheMiddleButtonZoomThe
     std::vector<std::string> order;
     for (int i = 0; i < plugins->GetPluginCount(); ++i)
         order.push_back(plugins->GetPluginAt(i)->GetName());
-    EXPECT_EQ(order, (std::vector<std::string>{"WW", "ZOOM", "PAN"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"OVERLAY", "OVERINFO", "ORIENT", "WW", "ZOOM", "PAN", "GRAPHICS",
+                                                "VALUE", "LOC", "RULER"}));
 }
 
 TEST_F(ImageWindowTest, MouseModesReadBackOnlyForWindowLevelZoomAndPan)
@@ -214,6 +223,7 @@ TEST_F(ImageWindowTest, RightDragChangesWindowAndLevelBeyondATwoPixelDeadZone)
 {
     auto wide = LoadGenerated(HalvesImage(100, 200, "40", "4000", "0.5"), "wide");
     ASSERT_NE(wide, nullptr);
+    const ImageTakenOff takenOff{window};
     window.SetImageObject(&wide->image, 0);
     const GXImagePresentationState& state = wide->image.GetImagePresentationState();
     ASSERT_DOUBLE_EQ(state.windowWidth, 4000);
@@ -371,6 +381,7 @@ TEST_F(ImageWindowTest, TheForegroundTextIsCentredNearTheBottomOfWindowsThatShow
 {
     auto dark = LoadGenerated(HalvesImage(-1000, -1000, "0", "100"), "dark");
     ASSERT_NE(dark, nullptr);
+    const ImageTakenOff takenOff{window};
     window.SetImageObject(&dark->image, 0);
     GXImageWindow empty;
     empty.Create(host.hwnd(), 0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "FakePlugins.h"
 #include "GXPluginMgr.h"
+#include "view2d/plugins2d/GXPluginGraphic.h"
+#include "view2d/plugins2d/GXPluginLoc.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,24 @@ TEST_F(PluginMgrTest, AShapeKeywordBindsTheGraphicsPluginAndIsKeptAsTheToolsKeyw
     EXPECT_STREQ(mgr.GetLButtonPlugin(), "GRAPHICS");
 }
 
+TEST_F(PluginMgrTest, AShapeToolSetsTheGraphicsPluginsShapeAndAnyOtherToolClearsIt)
+{
+    auto* graphics = new GXPluginGraphic;
+    mgr.AddPlugin(graphics);
+    mgr.SetLButtonPlugin("ELLIPSE");
+    EXPECT_EQ(graphics->GetShape(), "ELLIPSE");
+    mgr.SetLButtonPlugin("ANGLE");
+    EXPECT_EQ(graphics->GetShape(), "ANGLE");
+    // Binding again after the list changes keeps the shape.
+    Add("x");
+    EXPECT_EQ(graphics->GetShape(), "ANGLE");
+    mgr.SetLButtonPlugin("WW");
+    EXPECT_EQ(graphics->GetShape(), "");
+    mgr.SetLButtonPlugin("SLICES");
+    mgr.SetLButtonPlugin(nullptr);
+    EXPECT_EQ(graphics->GetShape(), "");
+}
+
 TEST_F(PluginMgrTest, AButtonBoundBeforeItsPluginExistsBindsWhenOneIsAdded)
 {
     mgr.SetMButtonPlugin("ZOOM");
@@ -393,10 +413,28 @@ TEST_F(PluginMgrTest, AddingByKeywordAnswersTrueWhenPresentAndFalseForUnknownKey
     EXPECT_FALSE(mgr.AddPlugin(static_cast<const char*>(nullptr)));
 }
 
-TEST_F(PluginMgrTest, WithoutALocationPluginTheLocationLineIsRefused)
+TEST_F(PluginMgrTest, CornerTextOrientationAndRulerAreMadeFromTheirKeywordOnce)
+{
+    mgr.SetPluginHost(&host);
+    for (const char* keyword : {"OVERINFO", "ORIENT", "RULER", "RULER"})
+        EXPECT_TRUE(mgr.AddPlugin(keyword)) << keyword;
+    ASSERT_EQ(mgr.GetPluginCount(), 3);
+    EXPECT_STREQ(mgr.GetPluginAt(0)->GetName(), "OVERINFO");
+    EXPECT_TRUE(mgr.GetPluginAt(0)->IsAlwaysActive());
+    EXPECT_STREQ(mgr.GetPluginAt(1)->GetName(), "ORIENT");
+    EXPECT_STREQ(mgr.GetPluginAt(2)->GetName(), "RULER");
+    // The windows make the others themselves.
+    for (const char* keyword : {"VALUE", "GRAPHICS", "LOC", "OVERLAY", "ruler"})
+        EXPECT_FALSE(mgr.AddPlugin(keyword)) << keyword;
+    EXPECT_EQ(mgr.GetPluginCount(), 3);
+}
+
+TEST_F(PluginMgrTest, TheLocationLineGoesToTheLocationPlugin)
 {
     Add("a");
     EXPECT_FALSE(mgr.SetLocationLine(nullptr));
+    mgr.AddPlugin(new GXPluginLoc);
+    EXPECT_TRUE(mgr.SetLocationLine(nullptr));
 }
 
 TEST(PluginMgrLifetime, TheManagerDeletesItsPlugins)

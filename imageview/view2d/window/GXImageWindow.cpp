@@ -3,6 +3,13 @@
 #include "GXImageObject.h"
 #include "GXPluginMgr.h"
 #include "view2d/plugins/GXPluginDrag.h"
+#include "view2d/plugins2d/GXPluginGraphic.h"
+#include "view2d/plugins2d/GXPluginInfo.h"
+#include "view2d/plugins2d/GXPluginLoc.h"
+#include "view2d/plugins2d/GXPluginOrient.h"
+#include "view2d/plugins2d/GXPluginOverlay.h"
+#include "view2d/plugins2d/GXPluginRuler.h"
+#include "view2d/plugins2d/GXPluginValue.h"
 #include "view2d/window/CaptureWindowBitmap.h"
 #include "view2d/window/ImageWindowRecord.h"
 #include "view2d/window/OverlayFontSize.h"
@@ -45,10 +52,18 @@ GXRectF ToRectF(const RECT& rect)
 
 GXImageWindow::GXImageWindow() : m_data(new GXImageWindowData)
 {
+    // List order is drawing order.
     GXPluginMgr& plugins = m_data->plugins;
+    plugins.AddPlugin(new GXPluginOverlay);
+    plugins.AddPlugin(new GXPluginInfo);
+    plugins.AddPlugin(new GXPluginOrient);
     plugins.AddPlugin(new GXPluginWW);
     plugins.AddPlugin(new GXPluginZoom);
     plugins.AddPlugin(new GXPluginPan);
+    plugins.AddPlugin(new GXPluginGraphic);
+    plugins.AddPlugin(new GXPluginValue);
+    plugins.AddPlugin(new GXPluginLoc);
+    plugins.AddPlugin(new GXPluginRuler);
     plugins.SetRButtonPlugin("WW");
     plugins.SetMButtonPlugin("ZOOM");
     plugins.SetPluginHost(this);
@@ -58,6 +73,8 @@ GXImageWindow::~GXImageWindow()
 {
     if (m_data->image)
         m_data->image->UnRegisterCallback(this);
+    // While the record is whole: plug-ins leave the host and the image as they go.
+    m_data->plugins.Clear();
     delete m_data;
 }
 

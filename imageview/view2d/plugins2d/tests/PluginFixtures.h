@@ -24,14 +24,17 @@ struct FileImage
     }
 };
 
-// An image window filling a shown host; its inner rectangle starts at (1, 1).
+// An image window filling a shown host; its inner rectangle starts at (1, 1). Without its
+// own plug-ins unless asked: a test adds the ones it looks at.
 struct ShownWindow
 {
     TestHost host;
     GXImageWindow window;
 
-    ShownWindow(int width, int height) : host(width, height)
+    ShownWindow(int width, int height, bool ownPlugins = false) : host(width, height)
     {
+        if (!ownPlugins)
+            window.GetPluginMgr()->Clear();
         window.Create(host.hwnd(), 0, 0, 0, 0);
         window.MoveWindow(0, 0, width, height);
     }

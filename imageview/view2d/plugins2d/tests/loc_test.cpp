@@ -84,7 +84,7 @@ TEST_F(LocTest, AnAxialSourceCutsASagittalImageAtItsHeight)
 {
     PlaneImage source("axial", axial, axialAt10, study, "1.2.3");
     ASSERT_NE(source.image(), nullptr);
-    loc->SetLocation(source.image());
+    EXPECT_TRUE(shown.window.SetLocationLine(source.image()));
     // z = 10 is row 22: window row 1 + 2 x 22 and the pixel's half.
     const Capture capture = shown.Paint();
     const int lineY = 1 + 2 * 22 + 1;

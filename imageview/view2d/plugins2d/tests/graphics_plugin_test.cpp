@@ -1,0 +1,341 @@
+// The measurement tools driven by mouse messages in a real image window over a real CT:
+// drawn, edited by their handles and body, removed, read back through the graphic manager.
+#include "PluginFixtures.h"
+
+#include "core/graphics/GXGraphic.h"
+#include "view2d/ImagoraModule.h"
+#include "view2d/plugins2d/GXPluginGraphic.h"
+
+#include "GXGraphicMgr.h"
+#include "resources/ImagoraCursors.h"
+
+#include <cmath>
+
+namespace {
+
+// CT_small: 128 x 128 pixels of 0.661468 mm. In a 258 x 258 window the image fills the inner
+// 256 x 256 square from (1, 1), two window pixels per image pixel.
+const double Spacing = 0.661468;
+const double Pi = 3.14159265358979323846;
+
+GXPointF ImageAt(int x, int y)
+{
+    return GXPointF{(x - 1) / 2.0f, (y - 1) / 2.0f};
+}
+
+bool IsGreen(uint32_t rgb)
+{
+    return ((rgb >> 16) & 0xFF) < 90 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) < 90;
+}
+
+// The anti-aliased line crosses the column at y or next to it.
+bool GreenNear(const Capture& capture, int x, int y)
+{
+    return IsGreen(capture.At(x, y - 1)) || IsGreen(capture.At(x, y)) || IsGreen(capture.At(x, y + 1));
+}
+
+bool IsOrange(uint32_t rgb)
+{
+    return rgb == 0xFF7F00;
+}
+
+class GraphicsPluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ct.loaded);
+        shown.Show(&ct.image);
+        graphics = dynamic_cast<GXPluginGraphic*>(shown.window.GetPluginMgr()->GetPlugin("GRAPHICS"));
+        ASSERT_NE(graphics, nullptr);
+    }
+
+    HWND hwnd() { return shown.window.GetHWND(); }
+    IGXGraphicMgr& manager() { return *ct.image.GetGraphicMgr(); }
+
+    void Press(int x, int y) { SendMouse(hwnd(), WM_LBUTTONDOWN, x, y, MK_LBUTTON); }
+    // A move with the button held, then the release where the last move ended.
+    void DragTo(int x, int y)
+    {
+        SendMouse(hwnd(), WM_MOUSEMOVE, x, y, MK_LBUTTON);
+        SendMouse(hwnd(), WM_LBUTTONUP, x, y);
+    }
+    void Click(int x, int y)
+    {
+        Press(x, y);
+        SendMouse(hwnd(), WM_LBUTTONUP, x, y);
+    }
+    void Hover(int x, int y) { SendMouse(hwnd(), WM_MOUSEMOVE, x, y); }
+    void Delete() { SendMessageW(hwnd(), WM_KEYDOWN, VK_DELETE, 0); }
+
+    void ExpectPoints(IGXGraphic* graphic, std::initializer_list<GXPointF> expected)
+    {
+        const GXArray<GXPointF>& points = graphic->GetPoints();
+        ASSERT_EQ(points.GetLength(), int(expected.size()));
+        int i = 0;
+        for (const GXPointF& point : expected) {
+            EXPECT_FLOAT_EQ(points.GetValue(i).x, point.x) << "point " << i;
+            EXPECT_FLOAT_EQ(points.GetValue(i).y, point.y) << "point " << i;
+            ++i;
+        }
+    }
+
+    FileImage ct{TestFile("CT_small.dcm")};
+    ShownWindow shown{258, 258, true};
+    GXPluginGraphic* graphics = nullptr;
+};
+
+TEST_F(GraphicsPluginTest, ALengthIsDrawnEditedByAHandleAndItsBodyAndDeleted)
+{
+    shown.window.SetMouseMode2D(GXMouseLength);
+    Press(41, 61);
+    DragTo(121, 91);
+    ASSERT_EQ(manager().GetCount(), 1);
+    EXPECT_EQ(graphics->GetPending(), nullptr);
+    IGXGraphic* length = manager().GetGraphicAt(0);
+    EXPECT_EQ(length->GetType(), "LENGTH");
+    EXPECT_EQ(manager().GetSelected(), length);
+    ExpectPoints(length, {ImageAt(41, 61), ImageAt(121, 91)});
+    EXPECT_NEAR(length->GetResult().length, std::hypot(40.0, 15.0) * Spacing, 1e-3);
+
+    // The line is green along its middle; the selected graphic shows its handles.
+    Capture drawn = shown.Paint();
+    EXPECT_TRUE(GreenNear(drawn, 81, 76));
+    EXPECT_TRUE(IsOrange(drawn.At(123, 93)));
+
+    // The second end's handle drags that end alone; no new length is made.
+    Press(121, 91);
+    DragTo(161, 91);
+    ASSERT_EQ(manager().GetCount(), 1);
+    ExpectPoints(length, {ImageAt(41, 61), ImageAt(161, 91)});
+    EXPECT_NEAR(length->GetResult().length, std::hypot(60.0, 15.0) * Spacing, 1e-3);
+
+    // The body moves both ends by the pointer's way.
+    Press(101, 76);
+    DragTo(111, 96);
+    ExpectPoints(length, {ImageAt(51, 81), ImageAt(171, 111)});
+
+    Delete();
+    EXPECT_EQ(manager().GetCount(), 0);
+    EXPECT_FALSE(IsOrange(shown.Paint().At(173, 113)));
+}
+
+TEST_F(GraphicsPluginTest, AClickWithoutMovingMakesNoLength)
+{
+    shown.window.SetMouseMode2D(GXMouseLength);
+    Click(60, 60);
+    EXPECT_EQ(manager().GetCount(), 0);
+    EXPECT_EQ(graphics->GetPending(), nullptr);
+}
+
+TEST_F(GraphicsPluginTest, AnAngleTakesADragToTheVertexAndAClickAtTheSecondEnd)
+{
+    shown.window.SetMouseMode2D(GXMouseAngle);
+    Press(41, 41);
+    DragTo(101, 101);
+    ASSERT_NE(graphics->GetPending(), nullptr) << "the second arm is still to be placed";
+    EXPECT_EQ(manager().GetCount(), 0);
+    Hover(131, 71);
+    Hover(161, 41);
+    Click(161, 41);
+    ASSERT_EQ(manager().GetCount(), 1);
+    EXPECT_EQ(graphics->GetPending(), nullptr);
+    IGXGraphic* angle = manager().GetGraphicAt(0);
+    // First end, vertex, second end: arms up-left and up-right of the vertex.
+    ExpectPoints(angle, {ImageAt(41, 41), ImageAt(101, 101), ImageAt(161, 41)});
+    EXPECT_NEAR(angle->GetResult().angle, 90.0, 1e-3);
+
+    // Handle 2 drags the vertex down: arms (-30, -60) and (30, -60) in image pixels.
+    Press(101, 101);
+    DragTo(101, 161);
+    ExpectPoints(angle, {ImageAt(41, 41), ImageAt(101, 161), ImageAt(161, 41)});
+    EXPECT_NEAR(angle->GetResult().angle, 2.0 * std::atan(30.0 / 60.0) * 180.0 / Pi, 1e-3);
+
+    manager().DeleteAt(0);
+    EXPECT_EQ(manager().GetCount(), 0);
+}
+
+TEST_F(GraphicsPluginTest, AnAngleOfClicksAloneHasItsVertexAtTheFirstClick)
+{
+    shown.window.SetMouseMode2D(GXMouseAngle);
+    Click(101, 101); // vertex and first end together: the second end follows the mouse
+    Hover(161, 101);
+    Click(161, 101); // the first end now follows the mouse
+    EXPECT_EQ(manager().GetCount(), 0);
+    Hover(101, 41);
+    Click(101, 41);
+    ASSERT_EQ(manager().GetCount(), 1);
+    IGXGraphic* angle = manager().GetGraphicAt(0);
+    ExpectPoints(angle, {ImageAt(101, 41), ImageAt(101, 101), ImageAt(161, 101)});
+    EXPECT_NEAR(angle->GetResult().angle, 90.0, 1e-3);
+}
+
+// Brute-force mean of the stored values in columns [x0, x0 + w) and rows [y0, y0 + h).
+double MeanOf(GXImageObject& image, int x0, int y0, int w, int h)
+{
+    const short* pixels = image.GetPixelData();
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            sum += pixels[y * 128 + x];
+    return sum / (w * h);
+}
+
+TEST_F(GraphicsPluginTest, ARectangleMeasuresItsStoredPixelsAndFollowsItsCornerHandle)
+{
+    shown.window.SetMouseMode2D(GXMouseRectangle);
+    Press(61, 81);
+    DragTo(101, 121); // image columns 30..49, rows 40..59
+    ASSERT_EQ(manager().GetCount(), 1);
+    IGXGraphic* rectangle = manager().GetGraphicAt(0);
+    EXPECT_EQ(rectangle->GetType(), "RECTANGLE");
+    ExpectPoints(rectangle, {ImageAt(61, 81), ImageAt(101, 121)});
+    const GXGraphicResult& result = rectangle->GetResult();
+    EXPECT_EQ(result.pixelCount, 20 * 20);
+    EXPECT_NEAR(result.mean, MeanOf(ct.image, 30, 40, 20, 20), 1e-2);
+    EXPECT_NEAR(result.area, 20 * Spacing * 20 * Spacing, 1e-2);
+    // The outline runs along the box's top edge.
+    EXPECT_TRUE(IsGreen(shown.Paint().At(80, 81)));
+
+    // Handle 1 (top right) moves the right edge and the top edge.
+    Press(101, 81);
+    DragTo(121, 61);
+    ExpectPoints(rectangle, {ImageAt(61, 61), ImageAt(121, 121)});
+    EXPECT_EQ(rectangle->GetResult().pixelCount, 30 * 30);
+    EXPECT_NEAR(rectangle->GetResult().mean, MeanOf(ct.image, 30, 30, 30, 30), 1e-2);
+
+    EXPECT_TRUE(manager().DeleteSelected());
+    EXPECT_EQ(manager().GetCount(), 0);
+}
+
+TEST_F(GraphicsPluginTest, AnEllipseIsMadeOfItsBoxAndResizedByItsFarCorner)
+{
+    shown.window.SetMouseMode2D(GXMouseEllipse);
+    Press(41, 41);
+    DragTo(121, 81); // a box of 40 x 20 image pixels
+    ASSERT_EQ(manager().GetCount(), 1);
+    IGXGraphic* ellipse = manager().GetGraphicAt(0);
+    EXPECT_EQ(ellipse->GetType(), "ELLIPSE");
+    EXPECT_NEAR(ellipse->GetResult().area, Pi * (20 * Spacing) * (10 * Spacing), 1e-2);
+    const int inside = ellipse->GetResult().pixelCount;
+    // About the ellipse's share of its box.
+    EXPECT_NEAR(inside, Pi / 4 * 40 * 20, 40);
+
+    Press(121, 81);
+    DragTo(161, 121);
+    ExpectPoints(ellipse, {ImageAt(41, 41), ImageAt(161, 121)});
+    EXPECT_NEAR(ellipse->GetResult().area, Pi * (30 * Spacing) * (20 * Spacing), 1e-2);
+
+    Delete();
+    EXPECT_EQ(manager().GetCount(), 0);
+}
+
+TEST_F(GraphicsPluginTest, ASlicesClickMakesAStackOfOneSlice)
+{
+    shown.window.SetMouseMode2D(GXMouseSlices);
+    Click(101, 101);
+    ASSERT_EQ(manager().GetCount(), 1);
+    IGXGraphic* stack = manager().GetGraphicAt(0);
+    EXPECT_EQ(stack->GetType(), "SLICES");
+    EXPECT_EQ(stack->GetData().params.count, 1);
+}
+
+TEST_F(GraphicsPluginTest, APressOnEmptySpaceWithoutAShapeDeselectsAndLeavesTheButtonToItsTool)
+{
+    GXArray<GXPointF> points;
+    points.Add(GXPointF{10, 10});
+    points.Add(GXPointF{30, 10});
+    IGXGraphic* length = manager().AddGraphic("LENGTH", points, true);
+    ASSERT_NE(length, nullptr);
+    shown.window.SetMouseMode2D(GXMouseWindowLevel);
+    const double width = ct.image.GetImagePresentationState().windowWidth;
+    Press(150, 200);
+    EXPECT_EQ(manager().GetSelected(), nullptr);
+    DragTo(180, 200);
+    EXPECT_GT(ct.image.GetImagePresentationState().windowWidth, width);
+    EXPECT_EQ(manager().GetCount(), 1);
+}
+
+TEST_F(GraphicsPluginTest, AnotherImageDropsAHalfDrawnAngleAndTakesTheWindowFromTheFirst)
+{
+    GXArray<GXPointF> points;
+    points.Add(GXPointF{10, 10});
+    points.Add(GXPointF{30, 10});
+    auto* kept = static_cast<GXGraphic*>(manager().AddGraphic("LENGTH", points, false));
+    EXPECT_EQ(kept->GetWindow(), static_cast<IGXGraphicWindow*>(graphics));
+
+    shown.window.SetMouseMode2D(GXMouseAngle);
+    Press(41, 41);
+    DragTo(101, 101);
+    ASSERT_NE(graphics->GetPending(), nullptr);
+    FileImage other(TestFile("CT_small.dcm"));
+    shown.Show(&other.image);
+    EXPECT_EQ(graphics->GetPending(), nullptr);
+    EXPECT_EQ(kept->GetWindow(), nullptr);
+    EXPECT_EQ(manager().GetCount(), 1);
+    EXPECT_EQ(other.image.GetGraphicMgr()->GetCount(), 0);
+    shown.Show(nullptr);
+}
+
+TEST_F(GraphicsPluginTest, TheCursorIsTheShapesAndOverAGraphicItsHoverCursor)
+{
+    const struct
+    {
+        GXMouseMode2D mode;
+        int cursor;
+    } shapes[] = {{GXMouseRectangle, IDC_IMAGORA_RECTANGLE},
+                  {GXMouseEllipse, IDC_IMAGORA_ELLIPSE},
+                  {GXMouseLength, IDC_IMAGORA_LENGTH},
+                  {GXMouseAngle, IDC_IMAGORA_ANGLE},
+                  {GXMouseSlices, IDC_IMAGORA_SLICES}};
+    for (const auto& shape : shapes) {
+        shown.window.SetMouseMode2D(shape.mode);
+        EXPECT_EQ(graphics->GetCursor(), LoadImagoraCursor(shape.cursor)) << shape.mode;
+    }
+    shown.window.SetMouseMode2D(GXMouseWindowLevel);
+    EXPECT_EQ(graphics->GetShape(), "");
+    EXPECT_EQ(graphics->GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+
+    GXArray<GXPointF> points;
+    points.Add(GXPointF{20, 20});
+    points.Add(GXPointF{60, 20});
+    ASSERT_NE(manager().AddGraphic("LENGTH", points, false), nullptr);
+    shown.Paint();
+    Hover(41, 41); // the first end's handle
+    SendMessageW(hwnd(), WM_SETCURSOR, WPARAM(hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_HAND));
+    Hover(41, 200); // off the graphic: the tool's cursor
+    SendMessageW(hwnd(), WM_SETCURSOR, WPARAM(hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadImagoraCursor(IDC_IMAGORA_WINDOW_LEVEL));
+}
+
+TEST(GraphicsPluginLifetime, AClosedWindowLeavesItsImagesGraphicsWithoutAWindow)
+{
+    FileImage ct(TestFile("CT_small.dcm"));
+    ASSERT_TRUE(ct.loaded);
+    GXArray<GXPointF> points;
+    points.Add(GXPointF{10, 10});
+    points.Add(GXPointF{30, 10});
+    auto* length = static_cast<GXGraphic*>(ct.image.GetGraphicMgr()->AddGraphic("LENGTH", points, false));
+    {
+        ShownWindow shown(130, 130, true);
+        shown.Show(&ct.image);
+        EXPECT_NE(length->GetWindow(), nullptr);
+    }
+    EXPECT_EQ(length->GetWindow(), nullptr);
+}
+
+TEST(GraphicsPluginAlone, WithoutAHostOrAnImageItTakesNothing)
+{
+    GXPluginGraphic graphics;
+    graphics.SetShape("LENGTH");
+    EXPECT_FALSE(graphics.OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)));
+    EXPECT_EQ(graphics.GetPending(), nullptr);
+    GXPointF out{7, 7};
+    EXPECT_FALSE(graphics.ScreenToImageCoords(GXPointF{1, 1}, out));
+    EXPECT_FALSE(graphics.ImageToScreenCoords(GXPointF{1, 1}, out));
+    graphics.UpdateWindow();
+    graphics.Draw(nullptr, RECT{});
+}
+
+} // namespace
