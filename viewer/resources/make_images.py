@@ -3,7 +3,8 @@
 
 Flat dark theme: list and header backgrounds with a 1-pixel accent edge, scrollbar
 track and thumbs, the layout popup's cells, and the program icon (a grid of four
-image panes, one showing a bright slice) at 16, 32 and 48 pixels.
+image panes, one showing a bright slice) at 16, 32 and 48 pixels; the toolbar's
+icons come from toolbar_icons.py.
 """
 import struct
 import sys
@@ -11,6 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 from pngwrite import png  # noqa: E402
+from toolbar_icons import pictures as toolbar_pictures  # noqa: E402
 
 ACCENT = (51, 85, 170, 255)
 ACCENT_LIGHT = (96, 140, 230, 255)
@@ -84,6 +86,7 @@ pictures = {
     "cell.png": (16, 16, box((58, 58, 58, 255), (80, 80, 80, 255))),
     "cell_selected.png": (16, 16, box((96, 140, 230, 255), (150, 185, 255, 255))),
 }
+pictures.update(toolbar_pictures())
 for name, (width, height, pixel) in pictures.items():
     (out / name).write_bytes(png(width, height, pixel))
 (out / "orvaview.ico").write_bytes(ico([16, 32, 48]))

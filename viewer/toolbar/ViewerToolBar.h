@@ -1,0 +1,94 @@
+#pragma once
+// The 38-pixel strip at the top of the main window: opening folders and files, the
+// grid layout, the left-button tool, windows, palettes, rotation, annotations, the
+// tag dialog, capture and the companion tools. Each command calls the 2D control.
+#include "PopupMenu.h"
+
+#include <GXMouseMode2D.h>
+#include <GXString.h>
+#include <dui/Dui.h>
+
+#include <vector>
+
+class IGXImagora;
+class IGXSeriesWnd;
+
+class ViewerToolBar : public dui::WindowBase {
+public:
+    // Messages the toolbar posts to itself: a picked layout (wParam rows, lParam
+    // columns), and the two open commands.
+    static constexpr UINT kLayoutChosen = WM_USER + 1;
+    static constexpr UINT kOpenFolder = WM_USER + 2;
+    static constexpr UINT kOpenFiles = WM_USER + 3;
+
+    // The control the commands act on (not owned); commands do nothing without one.
+    void SetImagora(IGXImagora* control) { control_ = control; }
+    // The view buttons; the open, companion-tools and contact buttons stay enabled.
+    void EnableButtons(bool enable);
+    bool IsAnnotationsShown() const { return annotations_; }
+
+    dui::PaintManager& GetPaintManager() { return pm_; }
+
+protected:
+    const wchar_t* GetWindowClassName() const override { return L"ViewerToolBar"; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    using ClickHandler = void (ViewerToolBar::*)(dui::Control& sender, POINT mouse);
+
+    void BindButtons();
+    void OnOpenClick(dui::Control& sender, POINT mouse);
+    void OnLayoutClick(dui::Control& sender, POINT mouse);
+    void OnTagClick(dui::Control& sender, POINT mouse);
+    void OnPanClick(dui::Control& sender, POINT mouse);
+    void OnZoomClick(dui::Control& sender, POINT mouse);
+    void OnGraphicClick(dui::Control& sender, POINT mouse);
+    void OnWindowClick(dui::Control& sender, POINT mouse);
+    void OnRotateClick(dui::Control& sender, POINT mouse);
+    void OnCameraClick(dui::Control& sender, POINT mouse);
+    void OnColorsClick(dui::Control& sender, POINT mouse);
+    void OnHistogramClick(dui::Control& sender, POINT mouse);
+    void On3DClick(dui::Control& sender, POINT mouse);
+    void OnAppClick(dui::Control& sender, POINT mouse);
+    void OnContactClick(dui::Control& sender, POINT mouse);
+
+    void OnLayoutChosen(int rows, int columns);
+    void OpenFolder();
+    void OpenFiles();
+    void ToggleAnnotations();
+    void OpenTagDialog();
+    // Toggles a tool option; the left button gets mode while it is selected, else none.
+    void ToggleTool(dui::Option& option, GXMouseMode2D mode);
+    void SelectMeasurementTool(int index);
+
+    // Whether the mouse point lies in the named floating part (false when it is missing).
+    bool InPart(const wchar_t* name, POINT mouse) const;
+    // A split button: the default action outside its arrow, the menu inside it.
+    void RunSplit(const wchar_t* arrow, dui::Control& sender, POINT mouse, void (ViewerToolBar::*action)(),
+                  std::vector<MenuEntry> (ViewerToolBar::*menu)());
+    void ShowMenu(const dui::Control& under, const std::vector<MenuEntry>& entries);
+    POINT PointUnder(const dui::Control& control) const;
+
+    std::vector<MenuEntry> OpenMenu();
+    std::vector<MenuEntry> TagMenu();
+    std::vector<MenuEntry> GraphicMenu();
+    std::vector<MenuEntry> WindowMenu();
+    std::vector<MenuEntry> RotateMenu();
+    std::vector<MenuEntry> CameraMenu();
+    std::vector<MenuEntry> PaletteMenu();
+    std::vector<MenuEntry> AppMenu();
+    std::vector<MenuEntry> ContactMenu();
+
+    void PostOpenFolder();
+    void RotateAnticlockwise();
+    void CopyViewToClipboard();
+
+    // The series window of the current series: the selected one when it holds
+    // images, else window 0; and the file of its first image window's image.
+    IGXSeriesWnd* CurrentSeriesWindow() const;
+    GXString CurrentImagePath() const;
+
+    dui::PaintManager pm_;
+    IGXImagora* control_ = nullptr;
+    bool annotations_ = true;
+};
