@@ -41,7 +41,8 @@ public:
     void SetPluginHost(IPluginHost* host);
     // Binds a button to the plug-in of a keyword, now or when one is added.
     // The left button also takes shape keywords ("RECTANGLE", "ELLIPSE",
-    // "LENGTH", "ANGLE", "SLICES"), which bind the "GRAPHICS" plug-in.
+    // "LENGTH", "ANGLE", "SLICES"), which bind the "GRAPHICS" plug-in and make it
+    // draw that shape; any other left tool leaves it drawing none.
     void SetLButtonPlugin(const char* keyword);
     void SetRButtonPlugin(const char* keyword);
     void SetMButtonPlugin(const char* keyword);
@@ -55,7 +56,8 @@ public:
     void SetTextColor(unsigned long argb, const char* keyword);
     void SetLineColor(unsigned long argb, const char* keyword);
     void SetEnable(const char* keyword, bool enable);
-    // Hands the image whose plane is drawn as a reference line to the "LOC" plug-in.
+    // Hands the image whose plane is drawn as a reference line to the "LOC" plug-in;
+    // false when there is none.
     bool SetLocationLine(IGXImageObject* source);
 
     // Every plug-in in list order; nothing without a host.

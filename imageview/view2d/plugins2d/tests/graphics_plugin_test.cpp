@@ -120,6 +120,23 @@ TEST_F(GraphicsPluginTest, ALengthIsDrawnEditedByAHandleAndItsBodyAndDeleted)
     EXPECT_FALSE(IsOrange(shown.Paint().At(173, 113)));
 }
 
+TEST_F(GraphicsPluginTest, GraphicsFollowTheImageWhenItIsFlipped)
+{
+    GXArray<GXPointF> points;
+    points.Add(GXPointF{10, 40});
+    points.Add(GXPointF{50, 40});
+    ASSERT_NE(manager().AddGraphic("LENGTH", points, false), nullptr);
+    // Window x = 1 + 2 x column, y = 1 + 2 x row: the line runs along y = 81 from x = 21 to 101.
+    Capture plain = shown.Paint();
+    EXPECT_TRUE(GreenNear(plain, 61, 81));
+    EXPECT_FALSE(GreenNear(plain, 197, 81));
+    // Mirrored: column c at window x = 1 + 2 x (128 - c), so from 237 to 157.
+    ct.image.FlipX();
+    Capture flipped = shown.Paint();
+    EXPECT_TRUE(GreenNear(flipped, 197, 81));
+    EXPECT_FALSE(GreenNear(flipped, 61, 81));
+}
+
 TEST_F(GraphicsPluginTest, AClickWithoutMovingMakesNoLength)
 {
     shown.window.SetMouseMode2D(GXMouseLength);
