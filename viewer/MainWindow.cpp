@@ -5,7 +5,13 @@
 
 #include <GXUtil.h>
 #include <IGXDcmDataCenter.h>
+#include <IGXDcmObject.h>
+#include <IGXDcmSeries.h>
 #include <IGXDcmStudy.h>
+#include <IGXImageObject.h>
+#include <IGXImageWnd.h>
+#include <IGXImagora.h>
+#include <IGXSeriesWnd.h>
 
 #include <string>
 
@@ -13,31 +19,67 @@ namespace {
 constexpr char kTitle[] = "OrvaTools DICOM Viewer";
 constexpr char kVersion[] = "1.7.1";
 constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr unsigned long kSelectionFrameColor = 0xFFAA5533;
 } // namespace
+
+CMainWindow::~CMainWindow()
+{
+    ReleaseImagora(control_);
+}
 
 HWND CMainWindow::CreateMain()
 {
-    return CreateEx(0, nullptr, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, nullptr, nullptr);
+    return CreateEx(0, nullptr, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
 }
 
 int CMainWindow::OnCreate(CREATESTRUCTW&)
 {
     SetIcons();
-    SetClassLongPtrW(GetHwnd(), GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(CreateSolidBrush(RGB(16, 16, 16))));
+    SetClassLongPtrW(GetHwnd(), GCLP_HBRBACKGROUND,
+                     reinterpret_cast<LONG_PTR>(CreateSolidBrush(RGB(16, 16, 16))));
     DragAcceptFiles(GetHwnd(), TRUE);
 
     RECT client{};
     GetClientRect(GetHwnd(), &client);
     const int w = client.right, h = client.bottom;
-    statusBar_.Create(GetHwnd(), L"", kChildStyle | WS_VISIBLE, 0, 0, h - kStatusBarHeight, w, kStatusBarHeight);
+    statusBar_.Create(GetHwnd(), L"", kChildStyle | WS_VISIBLE, 0, 0, h - kStatusBarHeight, w,
+                      kStatusBarHeight);
     seriesList_.Create(GetHwnd(), L"", kChildStyle, 0, 0, kToolbarHeight, kListWidth,
                        h - kToolbarHeight - kStatusBarHeight);
+    seriesList_.OnSeriesClick += [this](const char* uid) { return OnSeriesClicked(uid); };
     seriesList_.OnListChange += [this]() { return OnSeriesListChanged(); };
+    if (!CreateControl(w, h))
+        return -1;
+
+    RECT frame{};
+    GetWindowRect(GetHwnd(), &frame);
+    notifyWindow_.Create(GetHwnd(), L"", WS_CLIPCHILDREN, 0, frame.right + kNoticeOffset.x,
+                         frame.bottom + kNoticeOffset.y, kNoticeSize.cx, kNoticeSize.cy);
+    updateHandoff_ = std::make_shared<UpdateHandoff>(GetHwnd(), kUpdateTextsMessage);
 
     const std::string title = std::string(kTitle) + " - Ver" + kVersion;
     SetWindowTextW(GetHwnd(), GXUtil::C2WStr(title.c_str()).c_str());
     return 0;
+}
+
+bool CMainWindow::CreateControl(int w, int h)
+{
+    control_ = CreateImagora();
+    if (!control_ || !control_->Create(GetHwnd(), kListWidth, kToolbarHeight, w - kListWidth,
+                                       h - kToolbarHeight - kStatusBarHeight, false))
+        return false;
+    control_->RegisterCallback(this);
+    control_->ShowImageSelectedBorder(false);
+    control_->SetSelectionFrameColor(kSelectionFrameColor);
+    if (IGXSeriesWnd* first = control_->GetSeriesWindow(0))
+        first->SetSelected(true);
+    return true;
+}
+
+bool CMainWindow::OpenFiles(const GXArray<GXString>& paths)
+{
+    return control_ && paths.GetLength() > 0 && control_->OpenFiles(paths);
 }
 
 void CMainWindow::SetIcons()
@@ -47,12 +89,16 @@ void CMainWindow::SetIcons()
         const int size = GetSystemMetrics(sizeMetric);
         return LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_SHARED);
     };
-    SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(load(IDI_PROGRAM_SMALL, SM_CXSMICON)));
-    SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(load(IDI_PROGRAM_LARGE, SM_CXICON)));
+    SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(load(IDI_PROGRAM_SMALL, SM_CXSMICON)));
+    SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(load(IDI_PROGRAM_LARGE, SM_CXICON)));
 }
 
 void CMainWindow::OnDestroy()
 {
+    if (updateHandoff_)
+        updateHandoff_->Detach();
     PostQuitMessage(0);
 }
 
@@ -60,7 +106,12 @@ LRESULT CMainWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_SIZE:
-        LayOutChildren();
+        if (wParam != SIZE_MINIMIZED)
+            LayOutChildren();
+        PlaceNotice();
+        return 0;
+    case WM_MOVE:
+        PlaceNotice();
         return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -69,6 +120,9 @@ LRESULT CMainWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_DROPFILES:
         return OnDropFiles(reinterpret_cast<HDROP>(wParam));
+    case kUpdateTextsMessage:
+        OnUpdateTexts();
+        return 0;
     default:
         break;
     }
@@ -84,15 +138,38 @@ void CMainWindow::LayOutChildren()
         MoveWindow(statusBar_, 0, h - kStatusBarHeight, w, kStatusBarHeight, TRUE);
     if (seriesList_.GetHWND())
         MoveWindow(seriesList_, 0, kToolbarHeight, kListWidth, h - kToolbarHeight - kStatusBarHeight, TRUE);
+    if (control_)
+        control_->Move(kListWidth, kToolbarHeight, w - kListWidth, h - kToolbarHeight - kStatusBarHeight);
+}
+
+void CMainWindow::PlaceNotice()
+{
+    RECT frame{};
+    GetWindowRect(GetHwnd(), &frame);
+    if (notifyWindow_.GetHWND())
+        MoveWindow(notifyWindow_, frame.right + kNoticeOffset.x, frame.bottom + kNoticeOffset.y,
+                   kNoticeSize.cx, kNoticeSize.cy, TRUE);
+}
+
+void CMainWindow::OnUpdateTexts()
+{
+    std::optional<UpdateTexts> texts = updateHandoff_->Take();
+    if (!texts)
+        return;
+    updateTexts_ = *texts;
+    notifyWindow_.SetText(GXUtil::UTF82WStr(updateTexts_[4].c_str()));
+    notifyWindow_.ShowWindow(true, false);
 }
 
 LRESULT CMainWindow::OnDropFiles(HDROP drop)
 {
-    GXPtrArray paths;
+    GXArray<GXString> paths;
     AddDroppedPaths(drop, paths);
     DragFinish(drop);
-    seriesList_.ClearAll();
-    FreePathList(paths);
+    if (control_) {
+        control_->Clear();
+        control_->OpenFiles(paths);
+    }
     return 0;
 }
 
@@ -110,8 +187,45 @@ void CMainWindow::WalkDataCenter(IGXDcmDataCenter* center)
     }
 }
 
+void CMainWindow::OnObjectsLoaded(const GXViewerLoadProgress& progress)
+{
+    // After the 9th, 19th, 29th ... file.
+    if (progress.done % 10 == 9)
+        WalkDataCenter(control_->GetDataCenter());
+}
+
+void CMainWindow::OnLoadFinished(const GXViewerLoadResult&)
+{
+    WalkDataCenter(control_->GetDataCenter());
+}
+
+void CMainWindow::OnDataCleared()
+{
+    seriesList_.ClearAll();
+}
+
+void CMainWindow::OnSeriesWindowSelected(IGXSeriesWnd* window)
+{
+    IGXImageWnd* imageWindow = window ? window->GetImageWindow(0) : nullptr;
+    IGXImageObject* image = imageWindow ? imageWindow->GetImageObject() : nullptr;
+    IGXDcmObject* object = image ? image->GetDcmObject() : nullptr;
+    IGXDcmSeries* series = object ? object->GetSeries() : nullptr;
+    if (series)
+        seriesList_.SelectSeries(series->GetSeriesInstanceUID());
+}
+
+bool CMainWindow::OnSeriesClicked(const char* seriesInstanceUID)
+{
+    if (seriesInstanceUID && control_)
+        control_->ShowSeries(seriesInstanceUID);
+    return true;
+}
+
 bool CMainWindow::OnSeriesListChanged()
 {
-    seriesList_.ShowWindow(seriesList_.GetItemCount() > 0, false);
+    const bool hasItems = seriesList_.GetItemCount() > 0;
+    seriesList_.ShowWindow(hasItems, false);
+    if (control_)
+        control_->Show(hasItems);
     return true;
 }

@@ -7,27 +7,15 @@
 
 namespace {
 
-void AddPath(GXPtrArray& paths, const GXString& path)
-{
-    paths.Add(new GXString(path));
-}
-
-void AddFolderFiles(GXPtrArray& paths, const GXArray<GXString>& files)
+void AddFolderFiles(GXArray<GXString>& paths, const GXArray<GXString>& files)
 {
     for (int i = 0; i < files.GetLength(); ++i)
-        AddPath(paths, files.GetValue(i));
+        paths.Add(files.GetValue(i));
 }
 
 } // namespace
 
-void FreePathList(GXPtrArray& paths)
-{
-    for (int i = 0; i < paths.GetLength(); ++i)
-        delete static_cast<GXString*>(paths.GetValue(i));
-    paths.Clear();
-}
-
-void AddCommandLinePaths(const wchar_t* commandLine, GXPtrArray& paths)
+void AddCommandLinePaths(const wchar_t* commandLine, GXArray<GXString>& paths)
 {
     if (!commandLine || !*commandLine)
         return;
@@ -42,13 +30,13 @@ void AddCommandLinePaths(const wchar_t* commandLine, GXPtrArray& paths)
             GXUtil::FindFiles(path.c_str(), files, true);
             AddFolderFiles(paths, files);
         } else if (GXUtil::FileExist(path.c_str())) {
-            AddPath(paths, path);
+            paths.Add(path);
         }
     }
     LocalFree(arguments);
 }
 
-void AddDroppedPaths(HDROP drop, GXPtrArray& paths)
+void AddDroppedPaths(HDROP drop, GXArray<GXString>& paths)
 {
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
@@ -61,7 +49,7 @@ void AddDroppedPaths(HDROP drop, GXPtrArray& paths)
             GXUtil::FindFiles(buffer.data(), files, true);
             AddFolderFiles(paths, files);
         } else {
-            AddPath(paths, GXString(buffer.data()));
+            paths.Add(GXString(buffer.data()));
         }
     }
 }

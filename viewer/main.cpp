@@ -6,17 +6,13 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    GXPtrArray paths;
+    GXArray<GXString> paths;
     AddCommandLinePaths(GetCommandLineW(), paths);
-    int result = -1;
-    {
-        CMyApp app;
-        CMainWindow mainWindow;
-        if (mainWindow.CreateMain()) {
-            ShowWindow(mainWindow, SW_SHOWNORMAL);
-            result = app.Run();
-        }
-    }
-    FreePathList(paths);
-    return result;
+    CMyApp app;
+    CMainWindow mainWindow;
+    if (!mainWindow.CreateMain())
+        return -1;
+    ShowWindow(mainWindow, SW_SHOWNORMAL);
+    mainWindow.OpenFiles(paths);
+    return app.Run();
 }

@@ -2,9 +2,10 @@
 """Draws the viewer's skin pictures and icons into the given folder.
 
 Flat dark theme: list and header backgrounds with a 1-pixel accent edge, scrollbar
-track and thumbs, the layout popup's cells, and the program icon (a grid of four
-image panes, one showing a bright slice) at 16, 32 and 48 pixels; the toolbar's
-icons come from toolbar_icons.py.
+track and thumbs, the layout popup's cells, the update notice's icon (an up arrow in
+a blue disc) and close button, and the program icon (a grid of four image panes, one
+showing a bright slice) at 16, 32 and 48 pixels; the toolbar's icons come from
+toolbar_icons.py.
 """
 import struct
 import sys
@@ -33,6 +34,49 @@ def thumb(fill):
         if (x in (0, 7)) and (y in (0, 15)):
             return (0, 0, 0, 0)
         return fill
+    return pixel
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
+
+
+def coverage(distance, half_width):
+    """Antialiased coverage of a stroke at a pixel centre."""
+    return max(0.0, min(1.0, half_width + 0.5 - distance))
+
+
+def blend(under, over, alpha):
+    return tuple(round(u + (o - u) * alpha) for u, o in zip(under, over))
+
+
+def notice(x, y):
+    """An up arrow in a blue disc."""
+    cx = cy = 8.0
+    px, py = x + 0.5, y + 0.5
+    disc = coverage(((px - cx) ** 2 + (py - cy) ** 2) ** 0.5 - 7.0, 0.0)
+    if disc <= 0:
+        return (0, 0, 0, 0)
+    arrow = max(coverage(segment_distance(px, py, 8, 4, 8, 12), 1.0),
+                coverage(segment_distance(px, py, 8, 4, 4.5, 7.5), 1.0),
+                coverage(segment_distance(px, py, 8, 4, 11.5, 7.5), 1.0))
+    colour = blend(ACCENT_LIGHT[:3], (255, 255, 255), arrow)
+    return colour + (round(255 * disc),)
+
+
+def close_button(background):
+    """A light cross, on a rounded square of the given colour (None: transparent)."""
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        cross = max(coverage(segment_distance(px, py, 8, 8, 16, 16), 0.8),
+                    coverage(segment_distance(px, py, 16, 8, 8, 16), 0.8))
+        if background is None:
+            return (200, 204, 212, round(255 * cross))
+        inside = coverage(max(abs(px - 12) - 8, abs(py - 12) - 8), 0.0)
+        colour = blend(background, (255, 255, 255), cross)
+        return colour + (round(255 * max(inside, cross)),)
     return pixel
 
 
@@ -85,6 +129,9 @@ pictures = {
     "scroll_thumb_hot.png": (8, 16, thumb((120, 128, 144, 255))),
     "cell.png": (16, 16, box((58, 58, 58, 255), (80, 80, 80, 255))),
     "cell_selected.png": (16, 16, box((96, 140, 230, 255), (150, 185, 255, 255))),
+    "notice.png": (16, 16, notice),
+    "close.png": (24, 24, close_button(None)),
+    "close_hot.png": (24, 24, close_button((190, 60, 60))),
 }
 pictures.update(toolbar_pictures())
 for name, (width, height, pixel) in pictures.items():

@@ -1,13 +1,21 @@
 #pragma once
-// Helpers of the viewer tests: message pumping, mouse input, pydicom's folders.
+// Helpers of the viewer tests: message pumping, mouse input, drops, pydicom's folders.
 #include <dui/Control.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 void Pump();
+// Serves messages until done() holds; false after a minute.
+bool PumpUntil(const std::function<bool()>& done);
 void MoveMouse(HWND hwnd, POINT pt);
 void Click(HWND hwnd, POINT pt);
 POINT Center(const dui::Control* control);
 std::string TestFile(const char* relative);
+// Backslashes for slashes.
+std::string WindowsPath(std::string path);
+// A drop handle as the shell makes it: DROPFILES followed by wide, double-ended paths.
+HDROP MakeDrop(const std::vector<std::wstring>& paths);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 RECT ChildRect(HWND parent, HWND child)
@@ -66,4 +68,89 @@ TEST(MainWindow, ClosingEndsTheMessageLoopWithZero)
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST(MainWindow, TheNoticeIsAHiddenOwnedPopupThatFollowsTheWindowsBottomRightCorner)
+{
+    CMainWindow window;
+    ASSERT_NE(window.CreateMain(), nullptr);
+    HWND notice = window.GetNotifyWindow();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(IsWindowVisible(notice));
+    EXPECT_EQ(GetWindow(notice, GW_OWNER), window.GetHwnd());
+    EXPECT_EQ(GetWindowLongPtrW(notice, GWL_STYLE) & (WS_CHILD | WS_CAPTION), 0);
+
+    for (const POINT origin : {POINT{10, 20}, POINT{150, 90}}) {
+        SetWindowPos(window, nullptr, origin.x, origin.y, 900, 700, SWP_NOZORDER);
+        RECT rc{};
+        GetWindowRect(notice, &rc);
+        EXPECT_EQ(rc.left, origin.x + 900 - 380);
+        EXPECT_EQ(rc.top, origin.y + 700 - 186);
+        EXPECT_EQ(rc.right - rc.left, 360);
+        EXPECT_EQ(rc.bottom - rc.top, 150);
+    }
+    // Rounded corners: the corner pixel lies outside the window's region, the middle inside.
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(notice, region), ERROR);
+    EXPECT_FALSE(PtInRegion(region, 0, 0));
+    EXPECT_TRUE(PtInRegion(region, 180, 75));
+    DeleteObject(region);
+}
+
+TEST(MainWindow, UpdateTextsFromAnotherThreadShowTheNoticeWithoutActivatingIt)
+{
+    CMainWindow window;
+    ASSERT_NE(window.CreateMain(), nullptr);
+    SetForegroundWindow(window);
+    HWND notice = window.GetNotifyWindow();
+
+    // A message with nothing handed over does nothing.
+    SendMessageW(window, CMainWindow::kUpdateTextsMessage, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(notice));
+
+    // "更新 1.8" in UTF-8.
+    const UpdateTexts texts{"a", "setup.exe", "b", "https://example.invalid/setup.exe",
+                            "\xE6\x9B\xB4\xE6\x96\xB0 1.8"};
+    std::shared_ptr<UpdateHandoff> handoff = window.GetUpdateHandoff();
+    bool posted = false;
+    std::thread worker([&] { posted = handoff->Post(texts); });
+    worker.join();
+    ASSERT_TRUE(posted);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(notice));
+    EXPECT_NE(GetActiveWindow(), notice);
+    EXPECT_EQ(window.GetUpdateTexts(), texts);
+    auto* label = window.GetNotifyWindow().GetPaintManager().FindControl(L"textLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), L"\u66F4\u65B0 1.8");
+
+    DestroyWindow(window);
+    EXPECT_FALSE(handoff->Post(texts));
+}
+
+TEST(MainWindow, TheNoticesButtonsHideItAndTheUpdateButtonAsksForTheUpdateWindow)
+{
+    CMainWindow window;
+    ASSERT_NE(window.CreateMain(), nullptr);
+    NotifyWindow& notice = window.GetNotifyWindow();
+    const auto clickButton = [&](const wchar_t* name) {
+        notice.ShowWindow(true, false);
+        notice.GetPaintManager().EnsureLayout();
+        dui::Control* button = notice.GetPaintManager().FindControl(name);
+        ASSERT_NE(button, nullptr);
+        // No pumping: the posted request must still be in the queue.
+        const POINT pt = Center(button);
+        MoveMouse(notice, pt);
+        SendMessageW(notice, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        SendMessageW(notice, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    MSG msg{};
+    Pump();
+    clickButton(L"closeBtn");
+    EXPECT_FALSE(IsWindowVisible(notice));
+    EXPECT_FALSE(PeekMessageW(&msg, window, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+
+    clickButton(L"updateBtn");
+    EXPECT_FALSE(IsWindowVisible(notice));
+    EXPECT_TRUE(PeekMessageW(&msg, window, WM_USER + 1, WM_USER + 1, PM_REMOVE));
 }

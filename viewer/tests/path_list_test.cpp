@@ -2,7 +2,6 @@
 #include "ViewerTestUtil.h"
 
 #include <gtest/gtest.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <string>
@@ -10,36 +9,12 @@
 
 namespace {
 
-std::vector<std::string> Texts(GXPtrArray& paths)
+std::vector<std::string> Texts(const GXArray<GXString>& paths)
 {
     std::vector<std::string> texts;
     for (int i = 0; i < paths.GetLength(); ++i)
-        texts.push_back(static_cast<GXString*>(paths.GetValue(i))->c_str());
-    FreePathList(paths);
+        texts.push_back(paths.GetValue(i).c_str());
     return texts;
-}
-
-std::string Slashes(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
-// A drop handle as the shell makes it: DROPFILES followed by wide, double-ended paths.
-HDROP MakeDrop(const std::vector<std::wstring>& paths)
-{
-    std::wstring list;
-    for (const std::wstring& path : paths)
-        list += path + L'\0';
-    list += L'\0';
-    const SIZE_T bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
 }
 
 std::wstring Wide(const std::string& text)
@@ -51,11 +26,11 @@ std::wstring Wide(const std::string& text)
 
 TEST(PathList, CommandLineTakesFoldersRecursivelyAndFilesAndSkipsTheRest)
 {
-    const std::string folder = Slashes(TestFile("dicomdirtests/98892003/MR1"));
-    const std::string file = Slashes(TestFile("CT_small.dcm"));
+    const std::string folder = WindowsPath(TestFile("dicomdirtests/98892003/MR1"));
+    const std::string file = WindowsPath(TestFile("CT_small.dcm"));
     const std::wstring commandLine =
         L"OrvaView.exe \"" + Wide(folder) + L"\" nothing-here.dcm \"" + Wide(file) + L"\"";
-    GXPtrArray paths;
+    GXArray<GXString> paths;
     AddCommandLinePaths(commandLine.c_str(), paths);
     const std::vector<std::string> texts = Texts(paths);
 
@@ -68,22 +43,22 @@ TEST(PathList, CommandLineTakesFoldersRecursivelyAndFilesAndSkipsTheRest)
 
 TEST(PathList, EmptyCommandLineOpensNothing)
 {
-    GXPtrArray paths;
+    GXArray<GXString> paths;
     AddCommandLinePaths(L"OrvaView.exe", paths);
     EXPECT_EQ(paths.GetLength(), 0);
 }
 
 TEST(PathList, DropGivesFolderFilesAndPathsAtFullLength)
 {
-    const std::string folder = Slashes(TestFile("dicomdirtests/98892003/MR1"));
+    const std::string folder = WindowsPath(TestFile("dicomdirtests/98892003/MR1"));
     // Longer than MAX_PATH: added as it is, uncut.
     const std::wstring longPath = L"C:\\" + std::wstring(300, L'a') + L".dcm";
-    HDROP drop = MakeDrop({Wide(folder), Wide(Slashes(TestFile("MR_small.dcm"))), longPath});
-    GXPtrArray paths;
+    HDROP drop = MakeDrop({Wide(folder), Wide(WindowsPath(TestFile("MR_small.dcm"))), longPath});
+    GXArray<GXString> paths;
     AddDroppedPaths(drop, paths);
     GlobalFree(drop);
     const std::vector<std::string> texts = Texts(paths);
     ASSERT_EQ(texts.size(), 5u);
-    EXPECT_EQ(texts[3], Slashes(TestFile("MR_small.dcm")));
+    EXPECT_EQ(texts[3], WindowsPath(TestFile("MR_small.dcm")));
     EXPECT_EQ(texts[4].size(), longPath.size());
 }
