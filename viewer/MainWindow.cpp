@@ -43,6 +43,7 @@ int CMainWindow::OnCreate(CREATESTRUCTW&)
     RECT client{};
     GetClientRect(GetHwnd(), &client);
     const int w = client.right, h = client.bottom;
+    toolbar_.Create(GetHwnd(), L"", kChildStyle | WS_VISIBLE, 0, 0, 0, w, kToolbarHeight);
     statusBar_.Create(GetHwnd(), L"", kChildStyle | WS_VISIBLE, 0, 0, h - kStatusBarHeight, w,
                       kStatusBarHeight);
     seriesList_.Create(GetHwnd(), L"", kChildStyle, 0, 0, kToolbarHeight, kListWidth,
@@ -70,6 +71,7 @@ bool CMainWindow::CreateControl(int w, int h)
                                        h - kToolbarHeight - kStatusBarHeight, false))
         return false;
     control_->RegisterCallback(this);
+    toolbar_.SetImagora(control_);
     control_->ShowImageSelectedBorder(false);
     control_->SetSelectionFrameColor(kSelectionFrameColor);
     if (IGXSeriesWnd* first = control_->GetSeriesWindow(0))
@@ -134,6 +136,8 @@ void CMainWindow::LayOutChildren()
     RECT client{};
     GetClientRect(GetHwnd(), &client);
     const int w = client.right, h = client.bottom;
+    if (toolbar_.GetHWND())
+        MoveWindow(toolbar_, 0, 0, w, kToolbarHeight, TRUE);
     if (statusBar_.GetHWND())
         MoveWindow(statusBar_, 0, h - kStatusBarHeight, w, kStatusBarHeight, TRUE);
     if (seriesList_.GetHWND())
@@ -225,6 +229,7 @@ bool CMainWindow::OnSeriesListChanged()
 {
     const bool hasItems = seriesList_.GetItemCount() > 0;
     seriesList_.ShowWindow(hasItems, false);
+    toolbar_.EnableButtons(hasItems);
     if (control_)
         control_->Show(hasItems);
     return true;

@@ -7,6 +7,7 @@
 #include "UpdateHandoff.h"
 #include "ViewerSeriesList.h"
 #include "ViewerStatusBar.h"
+#include "ViewerToolBar.h"
 
 #include <GXArray.h>
 #include <GXString.h>
@@ -49,6 +50,7 @@ class CMainWindow : public winfw::Window, public IGXViewerCtrlCallback
     void WalkDataCenter(IGXDcmDataCenter* center);
 
     IGXImagora* GetControl() const { return control_; }
+    ViewerToolBar& GetToolBar() { return toolbar_; }
     ViewerSeriesList& GetSeriesList() { return seriesList_; }
     ViewerStatusBar& GetStatusBar() { return statusBar_; }
     NotifyWindow& GetNotifyWindow() { return notifyWindow_; }
@@ -78,6 +80,7 @@ class CMainWindow : public winfw::Window, public IGXViewerCtrlCallback
     bool OnSeriesClicked(const char* seriesInstanceUID);
     bool OnSeriesListChanged();
 
+    ViewerToolBar toolbar_;
     ViewerSeriesList seriesList_;
     ViewerStatusBar statusBar_;
     NotifyWindow notifyWindow_;

@@ -13,6 +13,7 @@
 #include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -317,6 +318,31 @@ TEST_F(MainWindowLoadTest, DroppingNothingLoadableEmptiesAndHidesTheListAndTheCo
     EXPECT_FALSE(IsWindowVisible(list()));
     EXPECT_FALSE(IsWindowVisible(control()->GetHWND()));
     EXPECT_TRUE(control()->GetSeriesWindow(0)->IsEmpty());
+}
+
+TEST_F(MainWindowLoadTest, TheToolbarsViewButtonsFollowTheListAndActOnTheControl)
+{
+    ViewerToolBar& toolbar = window.GetToolBar();
+    dui::Control* rotate = toolbar.GetPaintManager().FindControl(L"rotateBtn");
+    dui::Control* arrow = toolbar.GetPaintManager().FindControl(L"rotateDownBtn");
+    ASSERT_NE(rotate, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(rotate->IsEnabled());
+
+    LoadCommandLine(L"\"" + Wide(WindowsPath(TestFile("CT_small.dcm"))) + L"\"");
+    EXPECT_TRUE(rotate->IsEnabled());
+    IGXImageObject* image = control()->GetSeriesWindow(0)->GetImageObject(0);
+    ASSERT_NE(image, nullptr);
+    // A quarter turn anticlockwise of the identity: (x, y) becomes (y, -x) for row vectors.
+    toolbar.GetPaintManager().EnsureLayout();
+    Click(toolbar, POINT{(rotate->GetPos().left + arrow->GetPos().left) / 2, Center(rotate).y});
+    const GXMatrix2R2C& turned = image->GetImagePresentationState().matrix;
+    EXPECT_FLOAT_EQ(std::abs(turned.m[0][1]), 1.0f);
+    EXPECT_FLOAT_EQ(std::abs(turned.m[1][0]), 1.0f);
+    EXPECT_FLOAT_EQ(turned.m[0][0], 0.0f);
+
+    Drop({L"C:\\no-such-folder\\nothing.dcm"});
+    EXPECT_FALSE(rotate->IsEnabled());
 }
 
 TEST_F(MainWindowLoadTest, TheListIsRebuiltAfterEveryTenthFileFromTheNinthAndWhenTheLoadEnds)

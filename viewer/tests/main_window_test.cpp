@@ -25,6 +25,7 @@ TEST(MainWindow, TitleAndStartState)
     GetWindowTextW(window, title, 100);
     EXPECT_STREQ(title, L"OrvaTools DICOM Viewer - Ver1.7.1");
     EXPECT_TRUE(IsWindowVisible(window.GetStatusBar()));
+    EXPECT_TRUE(IsWindowVisible(window.GetToolBar()));
     EXPECT_FALSE(IsWindowVisible(window.GetSeriesList()));
     EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
     auto* status = window.GetStatusBar().GetPaintManager().FindControl(L"statusTextLabel");
@@ -39,6 +40,11 @@ TEST(MainWindow, ResizingKeepsTheStripsAndRefusesLessThanTheMinimum)
     SetWindowPos(window, nullptr, 0, 0, 1000, 800, SWP_NOZORDER);
     RECT client{};
     GetClientRect(window, &client);
+    const RECT toolbar = ChildRect(window, window.GetToolBar());
+    EXPECT_EQ(toolbar.left, 0);
+    EXPECT_EQ(toolbar.top, 0);
+    EXPECT_EQ(toolbar.right, client.right);
+    EXPECT_EQ(toolbar.bottom, 38);
     const RECT list = ChildRect(window, window.GetSeriesList());
     EXPECT_EQ(list.left, 0);
     EXPECT_EQ(list.top, 38);

@@ -3,6 +3,7 @@
 #include "ViewerTestUtil.h"
 
 #include <cwchar>
+#include <string>
 
 const wchar_t* SplitPartOf(const wchar_t* name)
 {
@@ -88,4 +89,24 @@ void ToolbarFixture::Click(const wchar_t* name, Where where, const std::wstring&
     ::Click(hwnd_, PointOf(name, where));
     Pump();
     choice_.clear();
+}
+
+HWND ThreadWindowOfClass(const wchar_t* className)
+{
+    struct Search {
+        const wchar_t* className;
+        HWND found;
+    } search{className, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM data) {
+            auto* search = reinterpret_cast<Search*>(data);
+            wchar_t name[64] = {};
+            GetClassNameW(hwnd, name, 64);
+            if (std::wstring(name) == search->className)
+                search->found = hwnd;
+            return search->found == nullptr ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }

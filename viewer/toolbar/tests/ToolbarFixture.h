@@ -49,3 +49,6 @@ private:
 
 // The part of a split control that opens its menu (its arrow) or holds its tool icon.
 const wchar_t* SplitPartOf(const wchar_t* name);
+
+// The first window of this thread of that class; null when none.
+HWND ThreadWindowOfClass(const wchar_t* className);

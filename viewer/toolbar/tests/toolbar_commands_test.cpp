@@ -189,8 +189,12 @@ TEST(ToolbarCommands, APickedLayoutIsSetAndSelectsWindowZeroWhenNothingIsSelecte
         control.hasSelection = selection;
         ToolbarFixture toolbar(&control);
         toolbar.bar().EnableButtons(true);
-        toolbar.Click(L"layoutBtn");
-        HWND popup = FindWindowW(L"ViewerLayout", nullptr);
+        // Pressed without pumping: the popup closes when it loses the focus, which other
+        // programs on the display may take.
+        const POINT at = Center(toolbar.Find(L"layoutBtn"));
+        SendMessageW(toolbar.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageW(toolbar.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        HWND popup = ThreadWindowOfClass(L"ViewerLayout");
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(GetWindow(popup, GW_OWNER), toolbar.hwnd());
         RECT rc{};

@@ -127,17 +127,7 @@ TEST(ToolbarMenus, ShowDicomTagsOpensATagDialogOwnedByTheToolbar)
     ToolbarFixture toolbar(&control);
     toolbar.bar().EnableButtons(true);
     toolbar.Click(L"tagBtn", Where::MenuPart, L"Show DICOM tags");
-    HWND dialog = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM found) {
-            wchar_t name[32] = {};
-            GetClassNameW(hwnd, name, 32);
-            if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd))
-                *reinterpret_cast<HWND*>(found) = hwnd;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = ThreadWindowOfClass(L"#32770");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), toolbar.hwnd());
     DestroyWindow(dialog); // the dialog frees itself
