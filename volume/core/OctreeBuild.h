@@ -21,20 +21,3 @@ bool BuildBrickOctree(const V3VolumeData& volume, Octree& tree, int maxThreads =
 
 // Frees the arrays; the record is zeroed.
 void FreeBrickOctree(Octree& tree);
-
-// Brick coordinates of brick index b.
-inline void BrickPosition(const Octree& tree, int b, int out[3])
-{
-    out[0] = b % tree.bricksX;
-    out[1] = (b % tree.bricksPerLayer) / tree.bricksX;
-    out[2] = b / tree.bricksPerLayer;
-}
-
-// An empty content box: minimum at the dimensions, maximum at 0.
-inline void ClearBrickContent(const Octree& tree, OctreeBrick& brick)
-{
-    brick.contentMin[0] = tree.dimX;
-    brick.contentMin[1] = tree.dimY;
-    brick.contentMin[2] = tree.dimZ;
-    brick.contentMax[0] = brick.contentMax[1] = brick.contentMax[2] = 0;
-}

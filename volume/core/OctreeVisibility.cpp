@@ -7,7 +7,7 @@
 #include "OctreeLeafCells.h"
 #include "ParallelPass.h"
 #include "VolumeGeometry.h"
-#include "VolumeParam.h"
+#include "VisibleContent.h"
 
 namespace {
 
@@ -182,18 +182,5 @@ bool UpdateBrickVisibility(const V3VolumeMark& mark, const VolumePalette& table,
 
 void ComputeVisibleContentBox(const V3VolumeData& volume, const Octree& tree, float corners[8][3])
 {
-    int low[3] = {tree.dimX, tree.dimY, tree.dimZ};
-    int high[3] = {0, 0, 0};
-    for (int b = 0; b < tree.brickCount; ++b)
-        for (int i = 0; i < 3; ++i) {
-            low[i] = std::min(low[i], tree.bricks[b].contentMin[i]);
-            high[i] = std::max(high[i], tree.bricks[b].contentMax[i]);
-        }
-    const float lowF[3] = {float(low[0]), float(low[1]), float(low[2])};
-    const float highF[3] = {float(high[0]), float(high[1]), float(high[2])};
-    for (int k = 0; k < 8; ++k) {
-        float voxel[3];
-        BoxCorner(k, lowF, highF, voxel);
-        VoxelToPatient(volume.origin, volume.orientation, volume.spacing, voxel, corners[k]);
-    }
+    VisibleContentCorners(volume, tree, corners);
 }

@@ -53,17 +53,6 @@ bool BuildRays(const VolumeParam& g, const KyImageParam& image, RenderParam& rp,
 
 }  // namespace
 
-void SetRenderRegion(RenderParam& rp, const int topLeft[2], const int bottomRight[2])
-{
-    rp.topLeft[0] = topLeft[0];
-    rp.topLeft[1] = topLeft[1];
-    rp.bottomRight[0] = bottomRight[0];
-    rp.bottomRight[1] = bottomRight[1];
-    rp.regionWidth = bottomRight[0] - topLeft[0] + 1;
-    rp.regionHeight = bottomRight[1] - topLeft[1] + 1;
-    rp.regionCount = rp.regionWidth * rp.regionHeight;
-}
-
 bool HasEverySlice(const V3VolumeData& volume)
 {
     if (volume.slices == nullptr || volume.dimX < 1 || volume.dimY < 1 || volume.dimZ < 1)

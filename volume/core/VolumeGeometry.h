@@ -26,10 +26,6 @@ bool BuildRenderParam(const VolumeParam& g, const KyImageRGB* image, RenderParam
 // Projections: the screen region is the whole raster. False for a null image.
 bool BuildRenderParam(const VolumeParam& g, const V3ImageVAL* image, RenderParam& rp, float step, float far);
 
-// Sets the screen region [topLeft, bottomRight] (column, row; inclusive) and
-// its width, height and pixel count.
-void SetRenderRegion(RenderParam& rp, const int topLeft[2], const int bottomRight[2]);
-
 // Smallest pixel rectangle of a raster that holds the projection of 8 patient
 // points, rounded outward and limited to the raster (at least one pixel).
 void ProjectBoxToScreen(const KyImageParam& geometry, const float corners[8][3], int topLeft[2],

@@ -107,3 +107,37 @@ SOLIDRA_HD inline int GatherBlendLayers(const V3BlendParam& blend, const VolumeP
     }
     return count;
 }
+
+SOLIDRA_HD inline int ClampInt(int v, int low, int high)
+{
+    return v < low ? low : (v > high ? high : v);
+}
+
+// Widens the screen region to the corners of every blend picture drawn,
+// limited to the raster.
+SOLIDRA_HD inline void WidenToBlendPictures(const V3BlendParam& blend, RenderParam& rp)
+{
+    int topLeft[2] = {rp.topLeft[0], rp.topLeft[1]};
+    int bottomRight[2] = {rp.bottomRight[0], rp.bottomRight[1]};
+    bool widened = false;
+    const int pictures = blend.count < V3MaxBlendImages ? blend.count : V3MaxBlendImages;
+    for (int b = 0; b < pictures; ++b) {
+        const V3BlendImage& picture = blend.images[b];
+        if (!BlendPictureFits(picture, rp.rows, rp.cols))
+            continue;
+        for (const KyPoint& corner : picture.corners) {
+            topLeft[0] = corner.x < topLeft[0] ? corner.x : topLeft[0];
+            topLeft[1] = corner.y < topLeft[1] ? corner.y : topLeft[1];
+            bottomRight[0] = corner.x > bottomRight[0] ? corner.x : bottomRight[0];
+            bottomRight[1] = corner.y > bottomRight[1] ? corner.y : bottomRight[1];
+        }
+        widened = true;
+    }
+    if (!widened)
+        return;
+    topLeft[0] = ClampInt(topLeft[0], 0, rp.cols - 1);
+    topLeft[1] = ClampInt(topLeft[1], 0, rp.rows - 1);
+    bottomRight[0] = ClampInt(bottomRight[0], topLeft[0], rp.cols - 1);
+    bottomRight[1] = ClampInt(bottomRight[1], topLeft[1], rp.rows - 1);
+    SetRenderRegion(rp, topLeft, bottomRight);
+}

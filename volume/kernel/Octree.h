@@ -70,6 +70,23 @@ SOLIDRA_HD inline int MortonIndex(int x, int y, int z, int bits)
     return index;
 }
 
+// Brick coordinates of brick index b.
+SOLIDRA_HD inline void BrickPosition(const Octree& tree, int b, int out[3])
+{
+    out[0] = b % tree.bricksX;
+    out[1] = (b % tree.bricksPerLayer) / tree.bricksX;
+    out[2] = b / tree.bricksPerLayer;
+}
+
+// An empty content box: minimum at the dimensions, maximum at 0.
+SOLIDRA_HD inline void ClearBrickContent(const Octree& tree, OctreeBrick& brick)
+{
+    brick.contentMin[0] = tree.dimX;
+    brick.contentMin[1] = tree.dimY;
+    brick.contentMin[2] = tree.dimZ;
+    brick.contentMax[0] = brick.contentMax[1] = brick.contentMax[2] = 0;
+}
+
 static_assert(sizeof(OctreeNode) == 6, "nodes are 6 bytes");
 static_assert(sizeof(OctreeBrick) == 40, "OctreeBrick layout");
 static_assert(sizeof(Octree) == 96, "Octree layout");

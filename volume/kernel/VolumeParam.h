@@ -70,6 +70,19 @@ struct RenderParam
     float clipMax[3];
 };
 
+// Sets the screen region [topLeft, bottomRight] (column, row; inclusive) and
+// its width, height and pixel count.
+SOLIDRA_HD inline void SetRenderRegion(RenderParam& rp, const int topLeft[2], const int bottomRight[2])
+{
+    rp.topLeft[0] = topLeft[0];
+    rp.topLeft[1] = topLeft[1];
+    rp.bottomRight[0] = bottomRight[0];
+    rp.bottomRight[1] = bottomRight[1];
+    rp.regionWidth = bottomRight[0] - topLeft[0] + 1;
+    rp.regionHeight = bottomRight[1] - topLeft[1] + 1;
+    rp.regionCount = rp.regionWidth * rp.regionHeight;
+}
+
 // Patient position of a voxel-unit point; false (out untouched) unless every
 // spacing is positive. The slice offset runs along s, decomposed over r, c, n.
 SOLIDRA_HD inline bool VoxelToPatient(const float origin[3], const float orientation[9], const float spacing[3],

@@ -6,14 +6,10 @@
 
 #include "BlendLayers.h"
 #include "ParallelPass.h"
+#include "PixelRays.h"
 #include "ProjectionRay.h"
 #include "RenderVolume.h"
 #include "V3Records.h"
-
-// Step of volume rendering and endoscopy, in units of the finest spacing.
-constexpr float VolumeRenderStep = 0.33f;
-// Ray length limit of the whole-depth passes (mm).
-constexpr float WholeDepth = 10000;
 
 // A raster of at least one row and column, of at most INT32_MAX pixels, with
 // pixels.
@@ -24,11 +20,6 @@ bool IsUsableRaster(const void* pixels, int rows, int cols);
 // other pixels are left as they are. False for an unusable raster.
 bool RenderVolumeImage(RenderVolume& target, const VolumePalette& table, const V3BlendParam& blend,
                        KyImageRGB& image, int maxThreads = MaxPassThreads);
-
-// Endoscopy view angles (degrees) lie in [5, 175]; NaN gives 5.
-constexpr float MinViewAngle = 5;
-constexpr float MaxViewAngle = 175;
-float LimitViewAngle(float degrees);
 
 // Endoscopy from an eye: replaces the image's geometry with a perspective
 // image plane of vertical view angle viewAngle (limited to 5 to 175 degrees)
