@@ -13,12 +13,6 @@ namespace {
 
 constexpr int FullCounts[4] = {1, 8, 64, 512};
 
-struct Range
-{
-    int16_t max;
-    int16_t min;
-};
-
 bool MatchesVolume(const V3VolumeData& volume, const Octree& tree)
 {
     if (tree.bricks == nullptr || volume.slices == nullptr || volume.dimX != tree.dimX ||
@@ -46,18 +40,7 @@ void BuildBrick(const V3VolumeData& volume, Octree& tree, int b)
         const LeafCell cell = LeafCells.cells[m];
         leaves[m] = {ranges.max[cell.z][cell.y][cell.x], ranges.min[cell.z][cell.y][cell.x], 0};
     }
-    for (int level = OctreeLevels - 2; level >= 0; --level) {
-        const OctreeNode* children = brick.levels[level + 1];
-        const int childCount = brick.counts[level + 1];
-        for (int m = 0; m < brick.counts[level]; ++m) {
-            Range range{OctreeEmptyMax, OctreeEmptyMin};
-            for (int c = m * 8; c < std::min(m * 8 + 8, childCount); ++c) {
-                range.max = std::max(range.max, children[c].max);
-                range.min = std::min(range.min, children[c].min);
-            }
-            brick.levels[level][m] = {range.max, range.min, 0};
-        }
-    }
+    BuildParentRanges(brick);
     ClearBrickContent(tree, brick);
 }
 
@@ -89,9 +72,8 @@ void FreeBrickOctree(Octree& tree)
     std::memset(&tree, 0, sizeof tree);
 }
 
-bool InitBrickOctree(const V3VolumeData& volume, Octree& tree)
+bool SizeBrickOctree(const V3VolumeData& volume, Octree& tree, int32_t partialCounts[4])
 {
-    FreeBrickOctree(tree);
     if (volume.dimX < 1 || volume.dimY < 1 || volume.dimZ < 1)
         return false;
     auto bricksAlong = [](int dim) { return (dim + OctreeBrickEdge - 1) / OctreeBrickEdge; };
@@ -99,7 +81,6 @@ bool InitBrickOctree(const V3VolumeData& volume, Octree& tree)
                   bricksZ = bricksAlong(volume.dimZ);
     const int64_t brickCount = bricksX * bricksY * bricksZ;
     const int64_t fullBrickCount = bricksX * bricksY * (volume.dimZ / OctreeBrickEdge);
-    int32_t partialCounts[4];
     BrickLevelCounts(volume.dimZ % OctreeBrickEdge, partialCounts);
     const int partialNodes = partialCounts[0] + partialCounts[1] + partialCounts[2] + partialCounts[3];
     const int64_t nodeCount =
@@ -120,7 +101,16 @@ bool InitBrickOctree(const V3VolumeData& volume, Octree& tree)
     tree.partialBrickCount = static_cast<int32_t>(brickCount - fullBrickCount);
     tree.fullNodes = OctreeFullBrickNodes;
     tree.partialNodes = partialNodes;
+    return true;
+}
 
+bool InitBrickOctree(const V3VolumeData& volume, Octree& tree)
+{
+    FreeBrickOctree(tree);
+    int32_t partialCounts[4];
+    if (!SizeBrickOctree(volume, tree, partialCounts))
+        return false;
+    const int64_t brickCount = tree.brickCount, nodeCount = OctreeNodeCount(tree);
     tree.bricks = new (std::nothrow) OctreeBrick[brickCount];
     tree.nodes = new (std::nothrow) OctreeNode[nodeCount];
     tree.levelNodes = new (std::nothrow) OctreeNode*[brickCount * OctreeLevels];
@@ -133,17 +123,7 @@ bool InitBrickOctree(const V3VolumeData& volume, Octree& tree)
     std::copy(FullCounts, FullCounts + 4, tree.fullCounts);
     std::copy(partialCounts, partialCounts + 4, tree.partialCounts);
 
-    OctreeNode* next = tree.nodes;
-    for (int b = 0; b < tree.brickCount; ++b) {
-        OctreeBrick& brick = tree.bricks[b];
-        brick.levels = tree.levelNodes + static_cast<size_t>(b) * OctreeLevels;
-        brick.counts = b < tree.fullBrickCount ? tree.fullCounts : tree.partialCounts;
-        for (int level = 0; level < OctreeLevels; ++level) {
-            brick.levels[level] = next;
-            next += brick.counts[level];
-        }
-        ClearBrickContent(tree, brick);
-    }
+    LayOutBricks(tree);
     return true;
 }
 

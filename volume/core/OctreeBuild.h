@@ -10,6 +10,11 @@
 // counts 1, 8, 64, 512; false for a negative depth.
 bool BrickLevelCounts(int depth, int32_t counts[4]);
 
+// Sizes and counts for a volume, no arrays; partialCounts gets the node counts
+// per level of the partial bricks. False when a dimension is below 1 or the
+// octree would hold more than INT32_MAX nodes or level pointers.
+bool SizeBrickOctree(const V3VolumeData& volume, Octree& tree, int32_t partialCounts[4]);
+
 // Sizes, counts and arrays for a volume (nodes not yet built). The record must
 // be zeroed or hold arrays of an earlier call, which are freed. False when a
 // dimension is below 1 or the arrays cannot be made.

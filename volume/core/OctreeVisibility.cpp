@@ -149,17 +149,7 @@ void ClassifyBrick(const V3VolumeMark* mark, const VisibilityTables& tables, Oct
                 brick.contentMax[a] = std::max(brick.contentMax[a], std::min(high[a] + OctreeLeafEdge, dims[a] - 1));
             }
         }
-    for (int level = OctreeLevels - 2; level >= 0; --level) {
-        const OctreeNode* children = brick.levels[level + 1];
-        const int childCount = brick.counts[level + 1];
-        for (int m = 0; m < brick.counts[level]; ++m) {
-            uint16_t mask = 0;
-            for (int c = 0; c < 8 && m * 8 + c < childCount; ++c)
-                if (children[m * 8 + c].flags != 0)
-                    mask |= static_cast<uint16_t>(1u << c);
-            brick.levels[level][m].flags = mask;
-        }
-    }
+    BuildChildMasks(brick);
 }
 
 }  // namespace

@@ -87,6 +87,63 @@ SOLIDRA_HD inline void ClearBrickContent(const Octree& tree, OctreeBrick& brick)
     brick.contentMax[0] = brick.contentMax[1] = brick.contentMax[2] = 0;
 }
 
+// Nodes of every brick; the sizes must be set.
+SOLIDRA_HD inline int64_t OctreeNodeCount(const Octree& tree)
+{
+    return static_cast<int64_t>(tree.fullBrickCount) * tree.fullNodes +
+           static_cast<int64_t>(tree.partialBrickCount) * tree.partialNodes;
+}
+
+// Points every brick at its level nodes and counts: full bricks first, then
+// the partial ones, levels one after the other; content boxes empty.
+SOLIDRA_HD inline void LayOutBricks(const Octree& tree)
+{
+    OctreeNode* next = tree.nodes;
+    for (int b = 0; b < tree.brickCount; ++b) {
+        OctreeBrick& brick = tree.bricks[b];
+        brick.levels = tree.levelNodes + static_cast<int64_t>(b) * OctreeLevels;
+        brick.counts = b < tree.fullBrickCount ? tree.fullCounts : tree.partialCounts;
+        for (int level = 0; level < OctreeLevels; ++level) {
+            brick.levels[level] = next;
+            next += brick.counts[level];
+        }
+        ClearBrickContent(tree, brick);
+    }
+}
+
+// Levels 2 to 0 from their children: the union of their ranges, flags 0.
+SOLIDRA_HD inline void BuildParentRanges(const OctreeBrick& brick)
+{
+    for (int level = OctreeLevels - 2; level >= 0; --level) {
+        const OctreeNode* children = brick.levels[level + 1];
+        const int childCount = brick.counts[level + 1];
+        for (int m = 0; m < brick.counts[level]; ++m) {
+            OctreeNode range = {OctreeEmptyMax, OctreeEmptyMin, 0};
+            for (int c = m * 8; c < m * 8 + 8 && c < childCount; ++c) {
+                range.max = children[c].max > range.max ? children[c].max : range.max;
+                range.min = children[c].min < range.min ? children[c].min : range.min;
+            }
+            brick.levels[level][m] = range;
+        }
+    }
+}
+
+// Flags of levels 2 to 0: bit k set when child k has non-zero flags.
+SOLIDRA_HD inline void BuildChildMasks(const OctreeBrick& brick)
+{
+    for (int level = OctreeLevels - 2; level >= 0; --level) {
+        const OctreeNode* children = brick.levels[level + 1];
+        const int childCount = brick.counts[level + 1];
+        for (int m = 0; m < brick.counts[level]; ++m) {
+            uint16_t mask = 0;
+            for (int c = 0; c < 8 && m * 8 + c < childCount; ++c)
+                if (children[m * 8 + c].flags != 0)
+                    mask |= static_cast<uint16_t>(1u << c);
+            brick.levels[level][m].flags = mask;
+        }
+    }
+}
+
 static_assert(sizeof(OctreeNode) == 6, "nodes are 6 bytes");
 static_assert(sizeof(OctreeBrick) == 40, "OctreeBrick layout");
 static_assert(sizeof(Octree) == 96, "Octree layout");

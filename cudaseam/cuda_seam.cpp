@@ -1,6 +1,0 @@
-#include "cuda_seam.h"
-
-int CudaSeamDeviceCount()
-{
-    return 0;
-}

@@ -1,0 +1,36 @@
+#include "CudaSeam.h"
+#include "HostGrid.h"
+
+// No CUDA runtime: no device, and every device call fails.
+
+int CudaSeamDeviceCount()
+{
+    return 0;
+}
+
+void* CudaSeamAlloc(size_t)
+{
+    return nullptr;
+}
+
+void CudaSeamFree(void*) {}
+
+bool CudaSeamCopyToDevice(void*, const void*, size_t)
+{
+    return false;
+}
+
+bool CudaSeamCopyToHost(void*, const void*, size_t)
+{
+    return false;
+}
+
+bool CudaSeamSynchronize()
+{
+    return false;
+}
+
+bool CudaSeamRunGrid(const char*, SeamDim, SeamDim, HostThreadBody, const void*)
+{
+    return false;
+}
