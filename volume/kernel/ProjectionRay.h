@@ -8,6 +8,7 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "AxisRayReach.h"
 #include "CompositeRay.h"
 #include "HostDevice.h"
 #include "OctreeWalk.h"
@@ -122,7 +123,16 @@ SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& 
         if (NearestBeats(scene, maximum, markedOnly, pos, bound, value))
             bound = value;
     }
-    // Fine pass: every step of the cells whose range can beat the bound.
+    // Fine pass: every step of the cells whose range can beat the bound, up
+    // to the last sample that can, where that can be told beforehand.
+    const int axis = RayVoxelAxis(rp);
+    if (axis >= 0) {
+        const float reach = AxisRayBeatReach(*scene.volume, *scene.octree, rp, axis, maximum, entry, length, bound);
+        if (!(reach >= 0))
+            return bound;
+        if (reach < length)
+            length = reach;
+    }
     VoxelCell cell;
     ResetVoxelCell(cell);
     RayCursor ray = StartRay(0, entry);

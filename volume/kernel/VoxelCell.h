@@ -38,16 +38,24 @@ SOLIDRA_HD inline int RoundTrunc(float v)
     return static_cast<int>(v + 0.5f);
 }
 
-// The trilinear cell of a position: false unless every voxel of the cell, of
-// its differences and of the rounded position exists (x and y in [1, dim - 2),
-// z in [0, dimZ - 1)); the ray clamp box keeps rays inside. frac gets the
-// fractions.
+// Whether a coordinate on one axis lies where every voxel of a cell, of its
+// differences and of the rounded position exists: x and y in [1, dim - 2),
+// z in [0, dimZ - 1).
+SOLIDRA_HD inline bool InsideCellReach(const V3VolumeData& volume, int axis, float v)
+{
+    if (axis == 2)
+        return v >= 0.0f && v < static_cast<float>(volume.dimZ - 1);
+    return v >= 1.0f && v < static_cast<float>((axis == 0 ? volume.dimX : volume.dimY) - 2);
+}
+
+// The trilinear cell of a position: false unless the position lies inside
+// the cells' reach on every axis; the ray clamp box keeps rays inside. frac
+// gets the fractions.
 SOLIDRA_HD inline bool EnterVoxelCell(const V3VolumeData& volume, const float pos[3], VoxelCell& cell,
                                       float frac[3])
 {
-    if (!(pos[0] >= 1.0f && pos[0] < static_cast<float>(volume.dimX - 2) && pos[1] >= 1.0f &&
-          pos[1] < static_cast<float>(volume.dimY - 2) && pos[2] >= 0.0f &&
-          pos[2] < static_cast<float>(volume.dimZ - 1)))
+    if (!(InsideCellReach(volume, 0, pos[0]) && InsideCellReach(volume, 1, pos[1]) &&
+          InsideCellReach(volume, 2, pos[2])))
         return false;
     const int i = static_cast<int>(pos[0]), j = static_cast<int>(pos[1]), k = static_cast<int>(pos[2]);
     frac[0] = pos[0] - static_cast<float>(i);
