@@ -1,5 +1,7 @@
 #include "GXGraphic.h"
 
+#include "LineBreaks.h"
+
 #include "IGXImageObject.h"
 #include "resources/ImagoraCursors.h"
 #include "view2d/ImagoraModule.h"
@@ -429,8 +431,9 @@ void GXGraphic::DrawText(HDC dc, const GXString& text, bool asLabel)
     Gdiplus::Font font(&family, m_fontSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     Gdiplus::SolidBrush green{Gdiplus::Color(TextColour)};
     Gdiplus::SolidBrush black{Gdiplus::Color(TextShadowColour)};
+    const std::wstring drawn = WithPlainLineBreaks(text.c_wstr());
     Gdiplus::RectF box;
-    graphics.MeasureString(text.c_wstr(), -1, &font, Gdiplus::RectF(0, 0, 300, 100), &box);
+    graphics.MeasureString(drawn.c_str(), -1, &font, Gdiplus::RectF(0, 0, 300, 100), &box);
     const float w = box.Width, h = box.Height;
     float x, y;
     if (asLabel) {
@@ -442,12 +445,12 @@ void GXGraphic::DrawText(HDC dc, const GXString& text, bool asLabel)
         x = m_titleAnchor.x - w + box.X;
         y = m_titleAnchor.y - h / 2 + box.Y;
     }
-    graphics.DrawString(text.c_wstr(), -1, &font, Gdiplus::RectF(x + 1, y + 1, w, h), nullptr, &black);
+    graphics.DrawString(drawn.c_str(), -1, &font, Gdiplus::RectF(x + 1, y + 1, w, h), nullptr, &black);
     if (asLabel) {
         Gdiplus::SolidBrush boxFill{Gdiplus::Color(LabelBoxColour)};
         graphics.FillRectangle(&boxFill, x, y, w, h);
     }
-    graphics.DrawString(text.c_wstr(), -1, &font, Gdiplus::RectF(x, y, w, h), nullptr, &green);
+    graphics.DrawString(drawn.c_str(), -1, &font, Gdiplus::RectF(x, y, w, h), nullptr, &green);
     if (asLabel)
         m_labelBox = GXGraphicBox{Trunc(x), Trunc(y), Trunc(w), Trunc(h)};
 }

@@ -1,5 +1,7 @@
 #include "PluginText.h"
 
+#include "core/graphics/LineBreaks.h"
+
 float PixelsToPoints(HDC dc, float pixels)
 {
     const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
@@ -24,5 +26,6 @@ void OverlayTextWriter::Write(const std::wstring& text, Gdiplus::StringAlignment
     Gdiplus::StringFormat format;
     format.SetAlignment(horizontal);
     format.SetLineAlignment(vertical);
-    m_graphics.DrawString(text.c_str(), int(text.size()), &m_font, m_layout, &format, &m_brush);
+    const std::wstring drawn = WithPlainLineBreaks(text);
+    m_graphics.DrawString(drawn.c_str(), int(drawn.size()), &m_font, m_layout, &format, &m_brush);
 }
