@@ -291,8 +291,20 @@ void GXImageObject::WW(double centre, double width)
 void GXImageObject::ResetWW()
 {
     IGXDcmObject* object = m_record->object;
-    if (object && object->GetWindowWidth() > 0)
+    if (!object)
+        return;
+    if (object->GetWindowWidth() > 0) {
         WW(object->GetWindowCenter(), object->GetWindowWidth());
+        return;
+    }
+    // Without a stored window the image starts over its whole range (width 0): go back to it.
+    GXImagePresentationState& state = m_record->state;
+    if (state.windowCentre == 0 && state.windowWidth == 0)
+        return;
+    state.windowCentre = state.windowWidth = 0;
+    ActiveUpdateBitmapFlag(true, true);
+    TriggerImageObjectDataUpdateEvent();
+    TriggerImageOjbectWWUpdateEvent();
 }
 
 void GXImageObject::ResetTransfer()

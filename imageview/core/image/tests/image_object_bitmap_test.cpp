@@ -68,6 +68,18 @@ TEST(ImageObjectBitmap, ResetTakesTheWindowOfTheDicomObject)
     EXPECT_DOUBLE_EQ(loaded.image.GetImagePresentationState().windowWidth, loaded.object.GetWindowWidth());
 }
 
+TEST(ImageObjectBitmap, ResetWithoutAStoredWindowGoesBackToTheWholeRange)
+{
+    LoadedImage loaded("CT_small.dcm"); // no Window Center / Width
+    ASSERT_FALSE(loaded.object.GetWindowWidth() > 0);
+    const std::vector<uint8_t> start = ReadIndexes(*loaded.image.GetOriginBitmapData());
+    loaded.image.WW(300, 2000);
+    ASSERT_NE(ReadIndexes(*loaded.image.GetOriginBitmapData()), start);
+    loaded.image.ResetWW();
+    EXPECT_DOUBLE_EQ(loaded.image.GetImagePresentationState().windowWidth, 0);
+    EXPECT_EQ(ReadIndexes(*loaded.image.GetOriginBitmapData()), start);
+}
+
 TEST(ImageObjectBitmap, RebindingShowsTheNewFrame)
 {
     GXDcmObject ct, mr;
