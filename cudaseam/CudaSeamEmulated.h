@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "HostGrid.h"
+#include "KernelGrid.h"
 
-enum class SeamCall
-{
-    Alloc,
-    CopyToDevice,
-    CopyToHost,
-    Launch,
-    Synchronize,
-    Count
-};
+enum class SeamCall { Alloc, CopyToDevice, CopyToHost, Launch, Synchronize, Count };
 
 struct SeamLaunch
 {

@@ -31,7 +31,8 @@ bool InsideAllocation(const void* p, size_t bytes)
     if (next == allocations.begin())
         return false;
     --next;
-    return start >= next->first && bytes <= next->second && start - next->first <= static_cast<ptrdiff_t>(next->second - bytes);
+    return start >= next->first && bytes <= next->second &&
+           start - next->first <= static_cast<ptrdiff_t>(next->second - bytes);
 }
 
 bool CheckedCopy(SeamCall kind, void* to, const void* from, const void* device, size_t bytes)
@@ -113,7 +114,8 @@ bool CudaSeamSynchronize()
     return Admit(SeamCall::Synchronize);
 }
 
-bool CudaSeamRunGrid(const char* kernel, SeamDim grid, SeamDim block, HostThreadBody body, const void* args)
+bool CudaSeamLaunch(const char* kernel, SeamDim grid, SeamDim block, HostThreadBody body, const void* args,
+                    void* const*)
 {
     EmulatedSeam().launches.push_back({kernel, grid, block});
     if (!Admit(SeamCall::Launch))

@@ -1,5 +1,5 @@
 #include "CudaSeam.h"
-#include "HostGrid.h"
+#include "KernelGrid.h"
 
 // No CUDA runtime: no device, and every device call fails.
 
@@ -30,7 +30,7 @@ bool CudaSeamSynchronize()
     return false;
 }
 
-bool CudaSeamRunGrid(const char*, SeamDim, SeamDim, HostThreadBody, const void*)
+bool CudaSeamLaunch(const char*, SeamDim, SeamDim, HostThreadBody, const void*, void* const*)
 {
     return false;
 }

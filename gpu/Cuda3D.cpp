@@ -72,8 +72,8 @@ LaunchShape PixelLaunch(int width, int height)
 {
     const LaunchShape shape = {{CeilDiv(width, PixelBlockEdge), CeilDiv(height, PixelBlockEdge), 1},
                                {PixelBlockEdge, PixelBlockEdge, 1}};
-    std::printf("Block(%d, %d, %d) Thread(%d, %d, %d)\n", shape.grid.x, shape.grid.y, shape.grid.z, shape.block.x,
-                shape.block.y, shape.block.z);
+    std::printf("Block(%d, %d, %d) Thread(%d, %d, %d)\n", shape.grid.x, shape.grid.y, shape.grid.z,
+                shape.block.x, shape.block.y, shape.block.z);
     std::fflush(stdout);
     return shape;
 }
@@ -113,8 +113,8 @@ bool Cuda3D::SupportCuda()
 bool Cuda3D::InitData(const V3VolumeData& volume, const V3VolumeMark& mark, const VolumePalette& table)
 {
     Clear();
-    const bool loaded = UploadVolumeMark(d_->mark, &mark, volume) && UploadVolumePalette(d_->palette, &table) &&
-                        LoadTarget(*d_, d_->main, volume);
+    const bool loaded = UploadVolumeMark(d_->mark, &mark, volume) &&
+                        UploadVolumePalette(d_->palette, &table) && LoadTarget(*d_, d_->main, volume);
     if (!loaded)
         Clear();
     return loaded;
@@ -127,7 +127,8 @@ bool Cuda3D::SetPalette(const VolumePalette& table)
 
 bool Cuda3D::SetVolumeMark(const V3VolumeMark& mark)
 {
-    return HasVolume(d_->main) && UploadVolumeMark(d_->mark, &mark, d_->main.volume.record) && ReclassifyAll(*d_);
+    return HasVolume(d_->main) && UploadVolumeMark(d_->mark, &mark, d_->main.volume.record) &&
+           ReclassifyAll(*d_);
 }
 
 bool Cuda3D::SetVisibleBox(const float a[3], const float b[3])
@@ -172,8 +173,8 @@ bool Cuda3D::ImagingVR(KyImageRGB* image, int volumeIndex)
     WidenToBlendPictures(d_->blend.record, rp);
     const LaunchShape shape = PixelLaunch(rp.regionWidth, rp.regionHeight);
     const KernelTimer timer("Imaging_VR Kernel take time %llu\n");
-    if (!LaunchImagingVR(shape, volume.volume.record, d_->mark.record, volume.geometry, rp, d_->palette.record,
-                         d_->blend.record, volume.octree.record, deviceImage.record) ||
+    if (!LaunchImagingVR(shape, volume.volume.record, d_->mark.record, volume.geometry, rp,
+                         d_->palette.record, d_->blend.record, volume.octree.record, deviceImage.record) ||
         !CudaSeamSynchronize())
         return false;
     timer.Print();
@@ -204,8 +205,8 @@ bool Cuda3D::ImagingVE(V3ViewPoint eye, float viewAngle, KyImageRGB* image)
 int Cuda3D::AttachVolumeData(const V3VolumeData& volume)
 {
     const V3VolumeData& main = d_->main.volume.record;
-    if (main.slices == nullptr || volume.slices == nullptr || volume.dimX != main.dimX || volume.dimY != main.dimY ||
-        volume.dimZ != main.dimZ)
+    if (main.slices == nullptr || volume.slices == nullptr || volume.dimX != main.dimX ||
+        volume.dimY != main.dimY || volume.dimZ != main.dimZ)
         return 0;
     std::unique_ptr<DeviceTarget> target(new (std::nothrow) DeviceTarget);
     if (target == nullptr || !LoadTarget(*d_, *target, volume))

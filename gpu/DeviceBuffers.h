@@ -36,8 +36,7 @@ class DeviceBuffers
     }
 
     // A device copy of count host elements; null on failure.
-    template <class T>
-    T* Upload(const T* host, size_t count)
+    template <class T> T* Upload(const T* host, size_t count)
     {
         void* device = Alloc(count * sizeof(T));
         if (device == nullptr || !CudaSeamCopyToDevice(device, host, count * sizeof(T)))
@@ -57,8 +56,7 @@ class DeviceBuffers
 };
 
 // A record of device pointers with the buffers they point to.
-template <class Record>
-struct DeviceRecord
+template <class Record> struct DeviceRecord
 {
     Record record{};
     DeviceBuffers buffers;
@@ -71,12 +69,12 @@ struct DeviceRecord
     }
 };
 
-using DeviceVolume = DeviceRecord<V3VolumeData>;  // slices null: no volume
-using DeviceMark = DeviceRecord<V3VolumeMark>;    // planes null: no mark
+using DeviceVolume = DeviceRecord<V3VolumeData>; // slices null: no volume
+using DeviceMark = DeviceRecord<V3VolumeMark>;   // planes null: no mark
 using DevicePalette = DeviceRecord<VolumePalette>;
 using DeviceBlend = DeviceRecord<V3BlendParam>;
-using DeviceImage = DeviceRecord<KyImageRGB>;     // pixels null: no buffer
-using DeviceOctree = DeviceRecord<Octree>;        // nodes null: no octree
+using DeviceImage = DeviceRecord<KyImageRGB>; // pixels null: no buffer
+using DeviceOctree = DeviceRecord<Octree>;    // nodes null: no octree
 
 // A volume on the device with its geometry and octree: the main volume or an
 // attached one.

@@ -41,7 +41,8 @@ bool AllocOctree(const V3VolumeData& volume, DeviceOctree& octree, int levels)
     tree.nodes = static_cast<OctreeNode*>(buffers.Alloc(OctreeNodeCount(tree) * sizeof(OctreeNode)));
     // Brick records by their real size (40 bytes on 64-bit targets).
     tree.bricks = static_cast<OctreeBrick*>(buffers.Alloc(brickCount * sizeof(OctreeBrick)));
-    tree.levelNodes = static_cast<OctreeNode**>(buffers.Alloc(brickCount * OctreeLevels * sizeof(OctreeNode*)));
+    tree.levelNodes =
+        static_cast<OctreeNode**>(buffers.Alloc(brickCount * OctreeLevels * sizeof(OctreeNode*)));
     tree.fullCounts = buffers.Upload(fullCounts, OctreeLevels);
     tree.partialCounts = buffers.Upload(partialCounts, OctreeLevels);
     if (!tree.nodes || !tree.bricks || !tree.levelNodes || !tree.fullCounts || !tree.partialCounts) {
@@ -76,8 +77,8 @@ bool UpdateOctreeOnDevice(const DeviceMark& mark, const DevicePalette& table, co
     DeviceBuffers box;
     float* corners = static_cast<float*>(box.Alloc(ContentFloats * sizeof(float)));
     float onHost[ContentFloats];
-    if (corners == nullptr || !LaunchUpdateVisibleBox(volume.record, tree, corners) || !CudaSeamSynchronize() ||
-        !CudaSeamCopyToHost(onHost, corners, sizeof onHost))
+    if (corners == nullptr || !LaunchUpdateVisibleBox(volume.record, tree, corners) ||
+        !CudaSeamSynchronize() || !CudaSeamCopyToHost(onHost, corners, sizeof onHost))
         return false;
     for (int k = 0; k < 8; ++k)
         for (int a = 0; a < 3; ++a)

@@ -21,8 +21,7 @@ size_t PixelBytes(const KyImageParam& param)
 
 // Per-slice buffers of dim x dim bytes or voxels and the device array of
 // their pointers; null on failure.
-template <class T>
-T** UploadSlices(DeviceBuffers& buffers, T* const* slices, int count, size_t sliceElements)
+template <class T> T** UploadSlices(DeviceBuffers& buffers, T* const* slices, int count, size_t sliceElements)
 {
     std::vector<T*> onDevice;
     try {
@@ -64,8 +63,8 @@ bool UploadVolume(DeviceVolume& device, VolumeParam* geometry, const V3VolumeDat
         return false;
     const auto start = std::chrono::steady_clock::now();
     V3VolumeData record = *host;
-    record.slices = UploadSlices(device.buffers, host->slices, host->dimZ,
-                                 static_cast<size_t>(host->dimX) * host->dimY);
+    record.slices =
+        UploadSlices(device.buffers, host->slices, host->dimZ, static_cast<size_t>(host->dimX) * host->dimY);
     if (record.slices == nullptr) {
         device.Release();
         return false;
@@ -88,8 +87,8 @@ bool UploadVolumeMark(DeviceMark& device, const V3VolumeMark* host, const V3Volu
     if (!MarkFits(*host, volume.dimX, volume.dimY, volume.dimZ))
         return false;
     V3VolumeMark record = *host;
-    record.planes = UploadSlices(device.buffers, host->planes, host->dimZ,
-                                 static_cast<size_t>(host->dimX) * host->dimY);
+    record.planes =
+        UploadSlices(device.buffers, host->planes, host->dimZ, static_cast<size_t>(host->dimX) * host->dimY);
     if (record.planes == nullptr) {
         device.Release();
         return false;
@@ -111,9 +110,10 @@ bool UploadVolumePalette(DevicePalette& device, const VolumePalette* host)
             ok = record.entries[t] != nullptr;
         }
     if (ok && host->summedAlpha != nullptr) {
-        record.summedAlpha = host->tableCount > 0
-                                 ? device.buffers.Upload(host->summedAlpha, static_cast<size_t>(host->tableCount))
-                                 : nullptr;
+        record.summedAlpha =
+            host->tableCount > 0
+                ? device.buffers.Upload(host->summedAlpha, static_cast<size_t>(host->tableCount))
+                : nullptr;
         ok = record.summedAlpha != nullptr;
     }
     if (!ok) {
@@ -140,7 +140,8 @@ bool UploadBlendImages(DeviceBlend& device, const V3BlendImage* list, int count)
         }
         picture.image.pixels = static_cast<uint32_t*>(device.buffers.Alloc(PixelBytes(list[b].image.param)));
         if (picture.image.pixels == nullptr ||
-            !CudaSeamCopyToDevice(picture.image.pixels, list[b].image.pixels, PixelBytes(list[b].image.param))) {
+            !CudaSeamCopyToDevice(picture.image.pixels, list[b].image.pixels,
+                                  PixelBytes(list[b].image.param))) {
             device.Release();
             return false;
         }

@@ -23,7 +23,8 @@ SOLIDRA_HD inline int GlobalIndex(int block, int blockSize, int thread)
 }
 
 // The brick of a thread of a brick kernel; -1 outside the bricks.
-SOLIDRA_HD inline int ThreadBrick(const Octree& tree, KernelIndex block, KernelIndex thread, KernelIndex blockSize)
+SOLIDRA_HD inline int ThreadBrick(const Octree& tree, KernelIndex block, KernelIndex thread,
+                                  KernelIndex blockSize)
 {
     const int x = GlobalIndex(block.x, blockSize.x, thread.x);
     const int y = GlobalIndex(block.y, blockSize.y, thread.y);
@@ -50,7 +51,8 @@ SOLIDRA_HD inline void InitOctreeThread(KernelIndex block, KernelIndex thread, K
 
 // Kernel_UpdateOctree, one thread per brick.
 SOLIDRA_HD inline void UpdateOctreeThread(KernelIndex block, KernelIndex thread, KernelIndex blockSize,
-                                          const V3VolumeMark& mark, const VolumePalette& table, const Octree& tree)
+                                          const V3VolumeMark& mark, const VolumePalette& table,
+                                          const Octree& tree)
 {
     const int b = ThreadBrick(tree, block, thread, blockSize);
     if (b >= 0)
@@ -74,8 +76,9 @@ SOLIDRA_HD inline bool ThreadPixel(const RenderParam& rp, KernelIndex block, Ker
 
 // Kernel_Imaging_VR, one thread per pixel of the screen region.
 SOLIDRA_HD inline void ImagingVRThread(KernelIndex block, KernelIndex thread, KernelIndex blockSize,
-                                       const V3VolumeData& volume, const V3VolumeMark& mark, const VolumeParam& g,
-                                       const RenderParam& rp, const VolumePalette& table, const V3BlendParam& blend,
+                                       const V3VolumeData& volume, const V3VolumeMark& mark,
+                                       const VolumeParam& g, const RenderParam& rp,
+                                       const VolumePalette& table, const V3BlendParam& blend,
                                        const Octree& tree, const KyImageRGB& image)
 {
     int x, y;
@@ -87,8 +90,9 @@ SOLIDRA_HD inline void ImagingVRThread(KernelIndex block, KernelIndex thread, Ke
 
 // Kernel_Imaging_VE, one thread per pixel of the raster.
 SOLIDRA_HD inline void ImagingVEThread(KernelIndex block, KernelIndex thread, KernelIndex blockSize,
-                                       const V3VolumeData& volume, const V3VolumeMark& mark, const VolumeParam& g,
-                                       const RenderParam& base, const VolumePalette& table, const Octree& tree,
+                                       const V3VolumeData& volume, const V3VolumeMark& mark,
+                                       const VolumeParam& g, const RenderParam& base,
+                                       const VolumePalette& table, const Octree& tree,
                                        const KyImageRGB& image)
 {
     int x, y;

@@ -15,5 +15,5 @@ bool LaunchImagingVR(const LaunchShape& shape, const V3VolumeData& volume, const
                      const VolumeParam& g, const RenderParam& rp, const VolumePalette& table,
                      const V3BlendParam& blend, const Octree& tree, const KyImageRGB& image);
 bool LaunchImagingVE(const LaunchShape& shape, const V3VolumeData& volume, const V3VolumeMark& mark,
-                     const VolumeParam& g, const RenderParam& rp, const VolumePalette& table, const Octree& tree,
-                     const KyImageRGB& image);
+                     const VolumeParam& g, const RenderParam& rp, const VolumePalette& table,
+                     const Octree& tree, const KyImageRGB& image);

@@ -31,9 +31,11 @@ static_assert(sizeof(V3VolumeData) == 80, "V3VolumeData layout");
 static_assert(sizeof(V3VolumeMark) == 24, "V3VolumeMark layout");
 static_assert(sizeof(VolumeParam) == 376, "VolumeParam layout");
 static_assert(sizeof(RenderParam) == 204, "RenderParam layout");
-static_assert(sizeof(TissueEntry) == 56 && offsetof(TissueEntry, rgb) == 16 && offsetof(TissueEntry, alpha) == 24,
+static_assert(sizeof(TissueEntry) == 56 && offsetof(TissueEntry, rgb) == 16 &&
+                  offsetof(TissueEntry, alpha) == 24,
               "TissueEntry layout");
-static_assert(sizeof(VolumePalette) == 528 && offsetof(VolumePalette, summedAlpha) == 520, "VolumePalette layout");
+static_assert(sizeof(VolumePalette) == 528 && offsetof(VolumePalette, summedAlpha) == 520,
+              "VolumePalette layout");
 static_assert(sizeof(V3BlendParam) == 936 && offsetof(V3BlendParam, count) == 928, "V3BlendParam layout");
 static_assert(sizeof(BlendParam) == 12, "BlendParam layout");
 static_assert(sizeof(OctreeBrick) == 40 && offsetof(OctreeBrick, contentMin) == 16, "OctreeBrick layout");

@@ -1,5 +1,6 @@
 // The GPU kernels: thin wrappers that hand CUDA's indices to the per-thread
-// bodies, and their launches.
+// bodies, and their launches through the runtime. The kernels have C names,
+// by which the driver finds them in the embedded kernel image.
 
 #include <cuda_runtime.h>
 
@@ -30,36 +31,40 @@ bool Launched()
 
 } // namespace
 
-__global__ void Kernel_BuildOctree(Octree tree)
+extern "C" __global__ void Kernel_BuildOctree(Octree tree)
 {
     BuildOctreeThread(tree);
 }
 
-__global__ void Kernel_InitOctree(V3VolumeData volume, Octree tree)
+extern "C" __global__ void Kernel_InitOctree(V3VolumeData volume, Octree tree)
 {
     InitOctreeThread(Index(blockIdx), Index(threadIdx), Index(blockDim), volume, tree);
 }
 
-__global__ void Kernel_UpdateOctree(V3VolumeMark mark, VolumePalette table, Octree tree)
+extern "C" __global__ void Kernel_UpdateOctree(V3VolumeMark mark, VolumePalette table, Octree tree)
 {
     UpdateOctreeThread(Index(blockIdx), Index(threadIdx), Index(blockDim), mark, table, tree);
 }
 
-__global__ void Kernel_UpdateVisibleBox(V3VolumeData volume, Octree tree, float* out)
+extern "C" __global__ void Kernel_UpdateVisibleBox(V3VolumeData volume, Octree tree, float* out)
 {
     UpdateVisibleBoxThread(volume, tree, out);
 }
 
-__global__ void Kernel_Imaging_VR(V3VolumeData volume, V3VolumeMark mark, VolumeParam g, RenderParam rp,
-                                  VolumePalette table, V3BlendParam blend, Octree tree, KyImageRGB image)
+extern "C" __global__ void Kernel_Imaging_VR(V3VolumeData volume, V3VolumeMark mark, VolumeParam g,
+                                             RenderParam rp, VolumePalette table, V3BlendParam blend,
+                                             Octree tree, KyImageRGB image)
 {
-    ImagingVRThread(Index(blockIdx), Index(threadIdx), Index(blockDim), volume, mark, g, rp, table, blend, tree, image);
+    ImagingVRThread(Index(blockIdx), Index(threadIdx), Index(blockDim), volume, mark, g, rp, table, blend,
+                    tree, image);
 }
 
-__global__ void Kernel_Imaging_VE(V3VolumeData volume, V3VolumeMark mark, VolumeParam g, RenderParam rp,
-                                  VolumePalette table, Octree tree, KyImageRGB image)
+extern "C" __global__ void Kernel_Imaging_VE(V3VolumeData volume, V3VolumeMark mark, VolumeParam g,
+                                             RenderParam rp, VolumePalette table, Octree tree,
+                                             KyImageRGB image)
 {
-    ImagingVEThread(Index(blockIdx), Index(threadIdx), Index(blockDim), volume, mark, g, rp, table, tree, image);
+    ImagingVEThread(Index(blockIdx), Index(threadIdx), Index(blockDim), volume, mark, g, rp, table, tree,
+                    image);
 }
 
 bool LaunchBuildOctree(const Octree& tree)
@@ -96,8 +101,8 @@ bool LaunchImagingVR(const LaunchShape& shape, const V3VolumeData& volume, const
 }
 
 bool LaunchImagingVE(const LaunchShape& shape, const V3VolumeData& volume, const V3VolumeMark& mark,
-                     const VolumeParam& g, const RenderParam& rp, const VolumePalette& table, const Octree& tree,
-                     const KyImageRGB& image)
+                     const VolumeParam& g, const RenderParam& rp, const VolumePalette& table,
+                     const Octree& tree, const KyImageRGB& image)
 {
     Kernel_Imaging_VE<<<Dim(shape.grid), Dim(shape.block)>>>(volume, mark, g, rp, table, tree, image);
     return Launched();

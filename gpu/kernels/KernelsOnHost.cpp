@@ -1,7 +1,8 @@
-// The GPU kernels on a device without a GPU (emulated or none): the host grid
-// runner of the seam calls the same per-thread bodies as the CUDA kernels.
+// Launches of the GPU kernels through the seam: the host backends (emulated or
+// none) run the same per-thread bodies as the CUDA kernels; the driver backend
+// launches the kernels by name with the same arguments.
 
-#include "HostGrid.h"
+#include "KernelGrid.h"
 #include "KernelBodies.h"
 #include "KernelLaunch.h"
 
@@ -19,13 +20,15 @@ SeamDim Dim(const KernelIndex& v)
 
 const LaunchShape OneThread = {{1, 1, 1}, {1, 1, 1}};
 
+// params: pointers to the members of args, in the kernel's parameter order.
 template <class Args>
-bool Run(const char* kernel, const LaunchShape& shape, const Args& args)
+bool Run(const char* kernel, const LaunchShape& shape, const Args& args, const void* const* params)
 {
     const HostThreadBody body = [](const void* a, SeamDim block, SeamDim thread, SeamDim blockSize) {
         static_cast<const Args*>(a)->Run(Index(block), Index(thread), Index(blockSize));
     };
-    return CudaSeamRunGrid(kernel, Dim(shape.grid), Dim(shape.block), body, &args);
+    return CudaSeamLaunch(kernel, Dim(shape.grid), Dim(shape.block), body, &args,
+                          const_cast<void* const*>(params));
 }
 
 struct BuildOctreeArgs
@@ -98,35 +101,49 @@ struct ImagingVEArgs
 
 bool LaunchBuildOctree(const Octree& tree)
 {
-    return Run("Kernel_BuildOctree", OneThread, BuildOctreeArgs{tree});
+    const BuildOctreeArgs args{tree};
+    const void* params[] = {&args.tree};
+    return Run("Kernel_BuildOctree", OneThread, args, params);
 }
 
 bool LaunchInitOctree(const LaunchShape& shape, const V3VolumeData& volume, const Octree& tree)
 {
-    return Run("Kernel_InitOctree", shape, InitOctreeArgs{volume, tree});
+    const InitOctreeArgs args{volume, tree};
+    const void* params[] = {&args.volume, &args.tree};
+    return Run("Kernel_InitOctree", shape, args, params);
 }
 
 bool LaunchUpdateOctree(const LaunchShape& shape, const V3VolumeMark& mark, const VolumePalette& table,
                         const Octree& tree)
 {
-    return Run("Kernel_UpdateOctree", shape, UpdateOctreeArgs{mark, table, tree});
+    const UpdateOctreeArgs args{mark, table, tree};
+    const void* params[] = {&args.mark, &args.table, &args.tree};
+    return Run("Kernel_UpdateOctree", shape, args, params);
 }
 
 bool LaunchUpdateVisibleBox(const V3VolumeData& volume, const Octree& tree, float* out)
 {
-    return Run("Kernel_UpdateVisibleBox", OneThread, UpdateVisibleBoxArgs{volume, tree, out});
+    const UpdateVisibleBoxArgs args{volume, tree, out};
+    const void* params[] = {&args.volume, &args.tree, &args.out};
+    return Run("Kernel_UpdateVisibleBox", OneThread, args, params);
 }
 
 bool LaunchImagingVR(const LaunchShape& shape, const V3VolumeData& volume, const V3VolumeMark& mark,
                      const VolumeParam& g, const RenderParam& rp, const VolumePalette& table,
                      const V3BlendParam& blend, const Octree& tree, const KyImageRGB& image)
 {
-    return Run("Kernel_Imaging_VR", shape, ImagingVRArgs{volume, mark, g, rp, table, blend, tree, image});
+    const ImagingVRArgs args{volume, mark, g, rp, table, blend, tree, image};
+    const void* params[] = {&args.volume, &args.mark,  &args.g,    &args.rp,
+                            &args.table,  &args.blend, &args.tree, &args.image};
+    return Run("Kernel_Imaging_VR", shape, args, params);
 }
 
 bool LaunchImagingVE(const LaunchShape& shape, const V3VolumeData& volume, const V3VolumeMark& mark,
-                     const VolumeParam& g, const RenderParam& rp, const VolumePalette& table, const Octree& tree,
-                     const KyImageRGB& image)
+                     const VolumeParam& g, const RenderParam& rp, const VolumePalette& table,
+                     const Octree& tree, const KyImageRGB& image)
 {
-    return Run("Kernel_Imaging_VE", shape, ImagingVEArgs{volume, mark, g, rp, table, tree, image});
+    const ImagingVEArgs args{volume, mark, g, rp, table, tree, image};
+    const void* params[] = {&args.volume, &args.mark, &args.g,    &args.rp,
+                            &args.table,  &args.tree, &args.image};
+    return Run("Kernel_Imaging_VE", shape, args, params);
 }

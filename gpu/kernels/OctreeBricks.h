@@ -76,7 +76,8 @@ SOLIDRA_HD inline bool RangeVisibleOnDevice(const VolumePalette& table, int low,
 }
 
 // Some voxel in the leaf's reach is drawn by its mark byte.
-SOLIDRA_HD inline bool MarkVisibleOnDevice(const V3VolumeMark& mark, const VolumePalette& table, const int start[3])
+SOLIDRA_HD inline bool MarkVisibleOnDevice(const V3VolumeMark& mark, const VolumePalette& table,
+                                           const int start[3])
 {
     for (int z = start[2]; z < start[2] + LeafReachOnDevice && z < mark.dimZ; ++z)
         for (int y = start[1]; y < start[1] + LeafReachOnDevice && y < mark.dimY; ++y) {
@@ -108,7 +109,8 @@ SOLIDRA_HD inline void ClassifyBrickOnDevice(const V3VolumeMark& mark, const Vol
         leaf.flags = OctreeVisible;
         for (int a = 0; a < 3; ++a) {
             // Samples of a leaf reach its start + 2 (the next voxel's value).
-            const int reach = start[a] + OctreeLeafEdge < dims[a] - 1 ? start[a] + OctreeLeafEdge : dims[a] - 1;
+            const int reach =
+                start[a] + OctreeLeafEdge < dims[a] - 1 ? start[a] + OctreeLeafEdge : dims[a] - 1;
             brick.contentMin[a] = start[a] < brick.contentMin[a] ? start[a] : brick.contentMin[a];
             brick.contentMax[a] = reach > brick.contentMax[a] ? reach : brick.contentMax[a];
         }

@@ -32,8 +32,8 @@ SOLIDRA_HD inline float LimitViewAngle(float degrees)
 
 // The pixel (x, y) of a volume rendering: a parallel ray from the image plane
 // through the blend pictures it meets.
-SOLIDRA_HD inline uint32_t VolumeRenderPixel(const RayScene& scene, const RenderParam& rp, const V3BlendParam& blend,
-                                             int x, int y)
+SOLIDRA_HD inline uint32_t VolumeRenderPixel(const RayScene& scene, const RenderParam& rp,
+                                             const V3BlendParam& blend, int x, int y)
 {
     float p[3];
     PixelOrigin(rp, x, y, p);

@@ -10,7 +10,8 @@
 
 // Inverted when nothing is visible; left untouched unless every spacing is
 // positive.
-SOLIDRA_HD inline void VisibleContentCorners(const V3VolumeData& volume, const Octree& tree, float corners[8][3])
+SOLIDRA_HD inline void VisibleContentCorners(const V3VolumeData& volume, const Octree& tree,
+                                             float corners[8][3])
 {
     int low[3] = {tree.dimX, tree.dimY, tree.dimZ};
     int high[3] = {0, 0, 0};

@@ -33,7 +33,8 @@ struct DeviceRecords
     {
         return UploadVolume(volume, &geometry, &v.volume) && UploadVolumeMark(mark, &v.mark, v.volume) &&
                UploadVolumePalette(palette, &table) && AllocOctree(v.volume, octree) &&
-               BuildOctreeOnDevice(volume, octree) && UpdateOctreeOnDevice(mark, palette, volume, geometry, octree);
+               BuildOctreeOnDevice(volume, octree) &&
+               UpdateOctreeOnDevice(mark, palette, volume, geometry, octree);
     }
 };
 
@@ -332,8 +333,8 @@ TEST_F(Gpu, EveryFailedDeviceCallIsReportedAndLeaksNothing)
                     EmulatedSeam().failAt = n;
                     EXPECT_FALSE(op.run(s)) << op.name << ": call " << n << " of kind " << kind;
                 }
-                EXPECT_EQ(EmulatedSeam().liveAllocations, liveBefore) << op.name << ": call " << n << " of kind "
-                                                                      << kind;
+                EXPECT_EQ(EmulatedSeam().liveAllocations, liveBefore)
+                    << op.name << ": call " << n << " of kind " << kind;
             }
     }
     ::testing::internal::GetCapturedStdout();
