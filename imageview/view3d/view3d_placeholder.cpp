@@ -1,1 +1,0 @@
-// placeholder until this part of the library lands
