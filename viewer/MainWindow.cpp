@@ -1,6 +1,9 @@
 #include "MainWindow.h"
 
 #include "PathList.h"
+#include "ProgramVersion.h"
+#include "UpdateCheck.h"
+#include "ViewerUpdateWindow.h"
 #include "resources/ViewerResources.h"
 
 #include <GXUtil.h>
@@ -17,7 +20,6 @@
 
 namespace {
 constexpr char kTitle[] = "OrvaTools DICOM Viewer";
-constexpr char kVersion[] = "1.7.1";
 constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr unsigned long kSelectionFrameColor = 0xFFAA5533;
 } // namespace
@@ -59,8 +61,9 @@ int CMainWindow::OnCreate(CREATESTRUCTW&)
                          frame.bottom + kNoticeOffset.y, kNoticeSize.cx, kNoticeSize.cy);
     updateHandoff_ = std::make_shared<UpdateHandoff>(GetHwnd(), kUpdateTextsMessage);
 
-    const std::string title = std::string(kTitle) + " - Ver" + kVersion;
+    const std::string title = std::string(kTitle) + " - Ver" + kProgramVersion;
     SetWindowTextW(GetHwnd(), GXUtil::C2WStr(title.c_str()).c_str());
+    StartUpdateCheckThread(updateHandoff_);
     return 0;
 }
 
@@ -125,6 +128,9 @@ LRESULT CMainWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case kUpdateTextsMessage:
         OnUpdateTexts();
         return 0;
+    case NotifyWindow::kShowUpdateMessage:
+        ShowUpdateWindow();
+        return 0;
     default:
         break;
     }
@@ -163,6 +169,12 @@ void CMainWindow::OnUpdateTexts()
     updateTexts_ = *texts;
     notifyWindow_.SetText(GXUtil::UTF82WStr(updateTexts_[4].c_str()));
     notifyWindow_.ShowWindow(true, false);
+}
+
+void CMainWindow::ShowUpdateWindow()
+{
+    if (!updateTexts_[1].empty() && !updateTexts_[3].empty())
+        RunUpdateWindow(GetHwnd(), updateTexts_);
 }
 
 LRESULT CMainWindow::OnDropFiles(HDROP drop)

@@ -76,6 +76,8 @@ class CMainWindow : public winfw::Window, public IGXViewerCtrlCallback
     void LayOutChildren();
     void PlaceNotice();
     void OnUpdateTexts();
+    // Downloads and opens the offered installer in a modal window.
+    void ShowUpdateWindow();
     LRESULT OnDropFiles(HDROP drop);
     bool OnSeriesClicked(const char* seriesInstanceUID);
     bool OnSeriesListChanged();

@@ -1,5 +1,6 @@
 #include "NotifyWindow.h"
 
+#include "SkinWindow.h"
 #include "resources/ViewerResources.h"
 
 LRESULT NotifyWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -36,12 +37,7 @@ void NotifyWindow::OnCreate()
 
 void NotifyWindow::OnSize(WPARAM sizeType, int width, int height)
 {
-    pm_.NeedUpdate();
-    const SIZE corner = pm_.GetRoundCorner();
-    if (sizeType == SIZE_MINIMIZED || (corner.cx == 0 && corner.cy == 0))
-        return;
-    HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, corner.cx, corner.cy);
-    SetWindowRgn(GetHWND(), region, TRUE);
+    SizeSkinPopup(GetHWND(), pm_, sizeType, width, height);
 }
 
 void NotifyWindow::SetText(const std::wstring& text)

@@ -10,3 +10,13 @@ void BuildSkinWindow(HWND hwnd, dui::PaintManager& pm, UINT skinId, dui::INotify
     if (notifier)
         pm.AddNotifier(notifier);
 }
+
+void SizeSkinPopup(HWND hwnd, dui::PaintManager& pm, WPARAM sizeType, int width, int height)
+{
+    pm.NeedUpdate();
+    const SIZE corner = pm.GetRoundCorner();
+    if (sizeType == SIZE_MINIMIZED || (corner.cx == 0 && corner.cy == 0))
+        return;
+    HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, corner.cx, corner.cy);
+    SetWindowRgn(hwnd, region, TRUE);
+}

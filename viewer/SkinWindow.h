@@ -4,3 +4,7 @@
 #include <dui/Dui.h>
 
 void BuildSkinWindow(HWND hwnd, dui::PaintManager& pm, UINT skinId, dui::INotify* notifier);
+
+// WM_SIZE of a popup with a skin: lays it out again and, unless minimised, clips the
+// window to a rounded rectangle of the skin's corner size (none when that is 0 x 0).
+void SizeSkinPopup(HWND hwnd, dui::PaintManager& pm, WPARAM sizeType, int width, int height);

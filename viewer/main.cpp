@@ -2,12 +2,14 @@
 #include "MyApp.h"
 #include "PathList.h"
 
+#include <OrvaWeb.h>
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     GXArray<GXString> paths;
     AddCommandLinePaths(GetCommandLineW(), paths);
+    Web_SetServiceSettings(Web_ReadServiceSettings("Software\\OrvaToolsViewer"));
     CMyApp app;
     CMainWindow mainWindow;
     if (!mainWindow.CreateMain())

@@ -11,3 +11,4 @@
 #define IDX_STUDY_HEADER 141
 #define IDX_STATUS_BAR 142
 #define IDX_NOTIFY 166
+#define IDX_UPDATE 175

@@ -1,9 +1,18 @@
 #include "ViewerTestUtil.h"
 
+#include <OrvaWeb.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+// Windows made by the tests reach no web service unless a test points them at one.
+const bool kWebServicesOff = [] {
+    Web_SetServiceSettings(WebServiceSettings{""});
+    return true;
+}();
+} // namespace
 
 void Pump()
 {

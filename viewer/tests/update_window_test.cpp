@@ -1,0 +1,243 @@
+// The download window and its thread against a local server, with USERPROFILE in a
+// temporary folder.
+// Winsock before windows.h.
+#include "UpdateTestUtil.h"
+
+#include "MainWindow.h"
+#include "ViewerTestUtil.h"
+#include "ViewerUpdateWindow.h"
+
+#include <GXUtil.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr size_t kMB = 1024 * 1024;
+
+// Bytes that are not all alike, so that a shifted or partial copy shows.
+std::string Installer(size_t size)
+{
+    std::string body(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        body[i] = char('a' + (i * 7 + i / 1000) % 26);
+    return body;
+}
+
+TestHttpServer::Handler Serve(const TestHttpReply& reply)
+{
+    return [reply](const TestHttpRequest&) { return reply; };
+}
+
+TestHttpReply Body(std::string body)
+{
+    TestHttpReply reply;
+    reply.body = std::move(body);
+    return reply;
+}
+
+UpdateTexts Offer(const std::string& file, const std::string& url)
+{
+    return UpdateTexts{"1.8.0", file, "", url, ""};
+}
+
+// Opens nothing; remembers what it was asked to open (on the download thread).
+struct OpenRecorder
+{
+    std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
+
+    InstallerActions Actions(bool signatureVerifies) const
+    {
+        InstallerActions actions;
+        if (signatureVerifies)
+            actions.verify = [](HANDLE, const std::wstring&) { return true; };
+        auto list = opened;
+        actions.open = [list](const std::string& path) {
+            list->push_back(path);
+            return true;
+        };
+        return actions;
+    }
+};
+
+std::string Ansi(const std::wstring& path)
+{
+    return GXString(path.c_str()).c_str();
+}
+
+} // namespace
+
+TEST(UpdateWindow, SizesAndPercentOfTheProgressLine)
+{
+    struct Case
+    {
+        double total;
+        double received;
+        int percent;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {10.0 * kMB, 3.0 * kMB, 30, L"3.00 MB/10.00 MB"},
+        {900.0 * 1024, 500.0 * 1024, 55, L"500 KB/900 KB"},
+        {0, 12345, 1, L"12 KB/0 KB"},
+        {1024.0 * 1024, 1024.0 * 1024 - 1, 99, L"1023 KB/1024 KB"},
+        {1025.0 * 1024, 1025.0 * 1024, 100, L"1.00 MB/1.00 MB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DownloadPercent(c.total, c.received), c.percent) << c.text;
+        EXPECT_EQ(DownloadSizeText(c.received) + L"/" + DownloadSizeText(c.total), c.text);
+    }
+}
+
+TEST(UpdateWindow, SavesTheInstallerInTheDownloadsFolderUnderItsLastNameAndOpensIt)
+{
+    TempProfile profile;
+    ASSERT_FALSE(FileExists(profile.Downloads()));
+    const std::string installer = Installer(300000);
+    TestHttpServer server(Serve(Body(installer)));
+    OpenRecorder recorder;
+    MessageBoxAnswerer boxes;
+
+    const UpdateTexts texts = Offer("..\\sub/dir\\OrvaSetup-1.8.0.exe", server.Url("/files/setup.exe"));
+    EXPECT_EQ(RunUpdateWindow(nullptr, texts, recorder.Actions(true)), DownloadOutcome::Opened);
+
+    const std::wstring target = profile.Downloads() + L"\\OrvaSetup-1.8.0.exe";
+    EXPECT_EQ(ReadWholeFile(target), installer);
+    EXPECT_EQ(*recorder.opened, std::vector<std::string>{Ansi(target)});
+    EXPECT_TRUE(MessageBoxAnswerer::Texts().empty());
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, "/files/setup.exe");
+}
+
+TEST(UpdateWindow, ShowsTheNameAndProgressAndClosingItCancels)
+{
+    TempProfile profile;
+    TestHttpReply reply = Body(Installer(10 * kMB));
+    reply.pauseAfter = 3 * kMB;
+    TestHttpServer server(Serve(reply));
+    OpenRecorder recorder;
+    ViewerUpdateWindow window(Offer("OrvaSetup.exe", server.Url("/setup.exe")), recorder.Actions(true));
+    ASSERT_NE(window.Create(nullptr, L"Update", WS_POPUP, 0, 0, 0, 0, 0), nullptr);
+    RECT rc{};
+    GetWindowRect(window, &rc);
+    EXPECT_EQ(rc.right - rc.left, 480);
+    EXPECT_EQ(rc.bottom - rc.top, 180);
+
+    dui::PaintManager& pm = window.GetPaintManager();
+    auto* progress = dynamic_cast<dui::Progress*>(pm.FindControl(L"progress"));
+    dui::Control* value = pm.FindControl(L"progressValueLabel");
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(progress->GetMaxValue(), 100);
+    EXPECT_TRUE(PumpUntil([&] { return value->GetText() == L"3.00 MB/10.00 MB"; }));
+    EXPECT_EQ(progress->GetValue(), 30);
+    EXPECT_EQ(pm.FindControl(L"downloadFileNameLabel")->GetText(), L"OrvaSetup.exe");
+    const std::wstring target = profile.Downloads() + L"\\OrvaSetup.exe";
+    EXPECT_FALSE(FileExists(target));
+
+    const std::shared_ptr<DownloadJob> job = window.GetJob();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(window.GetHWND(), nullptr);
+    server.Release();
+    EXPECT_TRUE(PumpUntil([&] { return job->GetOutcome() != DownloadOutcome::Running; }));
+    EXPECT_EQ(job->GetOutcome(), DownloadOutcome::Cancelled);
+    EXPECT_TRUE(recorder.opened->empty());
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_FALSE(FileExists(target + L".part"));
+}
+
+TEST(UpdateWindow, WithoutASizeFromTheServerTheProgressStaysAtOne)
+{
+    TempProfile profile;
+    TestHttpReply reply = Body(Installer(900 * 1024));
+    reply.withLength = false;
+    // A whole number of the download's 64 KB reads: Wine's WinHTTP fills each read
+    // before it returns when the server gives no size.
+    reply.pauseAfter = 512 * 1024;
+    TestHttpServer server(Serve(reply));
+    OpenRecorder recorder;
+    ViewerUpdateWindow window(Offer("OrvaSetup.exe", server.Url("/setup.exe")), recorder.Actions(true));
+    ASSERT_NE(window.Create(nullptr, L"Update", WS_POPUP, 0, 0, 0, 0, 0), nullptr);
+    dui::PaintManager& pm = window.GetPaintManager();
+    auto* progress = dynamic_cast<dui::Progress*>(pm.FindControl(L"progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return pm.FindControl(L"progressValueLabel")->GetText() == L"512 KB/0 KB"; }));
+    EXPECT_EQ(progress->GetValue(), 1);
+
+    const std::shared_ptr<DownloadJob> job = window.GetJob();
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return window.GetHWND() == nullptr; }));
+    server.Release();
+    EXPECT_TRUE(PumpUntil([&] { return job->GetOutcome() != DownloadOutcome::Running; }));
+    EXPECT_EQ(job->GetOutcome(), DownloadOutcome::Cancelled);
+    EXPECT_TRUE(recorder.opened->empty());
+}
+
+TEST(UpdateWindow, AnUnsignedInstallerIsKeptButNotOpenedAndTheUserIsTold)
+{
+    TempProfile profile;
+    TestHttpServer server(Serve(Body("MZ" + Installer(5000))));
+    OpenRecorder recorder;
+    MessageBoxAnswerer boxes;
+    const UpdateTexts texts = Offer("OrvaSetup.exe", server.Url("/setup.exe"));
+    EXPECT_EQ(RunUpdateWindow(nullptr, texts, recorder.Actions(false)), DownloadOutcome::NotVerified);
+    EXPECT_TRUE(recorder.opened->empty());
+    EXPECT_TRUE(FileExists(profile.Downloads() + L"\\OrvaSetup.exe"));
+    ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
+    EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"no valid code signature"), std::wstring::npos);
+}
+
+TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
+{
+    TempProfile profile;
+    TestHttpReply missing = Body("not here");
+    missing.status = "404 Not Found";
+    TestHttpServer notFound(Serve(missing));
+    TestHttpServer installer(Serve(Body(Installer(1000))));
+    struct Case
+    {
+        std::string file;
+        std::string url;
+    };
+    const std::vector<Case> cases{
+        {"OrvaSetup.exe", notFound.Url("/setup.exe")},
+        {"OrvaSetup.exe", TestHttpServer::DeadUrl() + "/setup.exe"},
+        {"OrvaSetup.exe", "ftp://example.com/setup.exe"},
+        {"evil.bat", installer.Url("/setup.exe")},
+        {"C:\\Windows\\", installer.Url("/setup.exe")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.url);
+        OpenRecorder recorder;
+        MessageBoxAnswerer boxes;
+        EXPECT_EQ(RunUpdateWindow(nullptr, Offer(c.file, c.url), recorder.Actions(true)), DownloadOutcome::Failed);
+        EXPECT_TRUE(recorder.opened->empty());
+        EXPECT_FALSE(FileExists(profile.Downloads() + L"\\OrvaSetup.exe"));
+        ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
+        EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"could not be downloaded"), std::wstring::npos);
+    }
+    EXPECT_TRUE(installer.Requests().empty());
+}
+
+TEST(UpdateWindow, TheNoticesUpdateButtonRunsItOverTheMainWindow)
+{
+    TempProfile profile;
+    TestHttpServer server(Serve(Body("MZ" + Installer(5000))));
+    CMainWindow window;
+    ASSERT_NE(window.CreateMain(), nullptr);
+    ASSERT_TRUE(window.GetUpdateHandoff()->Post(Offer("OrvaSetup.exe", server.Url("/setup.exe"))));
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(window.GetNotifyWindow()));
+
+    // The real signature check refuses the unsigned file.
+    MessageBoxAnswerer boxes;
+    SendMessageW(window, NotifyWindow::kShowUpdateMessage, 0, 0);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(FileExists(profile.Downloads() + L"\\OrvaSetup.exe"));
+    ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
+    EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"no valid code signature"), std::wstring::npos);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(FindWindowW(L"ViewerUpdateWindow", nullptr), nullptr);
+}
