@@ -1,0 +1,134 @@
+#include "MPRBuilder.h"
+
+#include "EngineImage.h"
+
+#include "GXDcmObject.h"
+#include "core/data/DcmTags.h"
+
+#include <DcmImageInputData.h>
+#include <Engine3D.h>
+#include <GXDcmFile.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A lock on the mutex when there is one.
+std::unique_lock<std::mutex> LockIfAny(std::mutex* mutex)
+{
+    return mutex ? std::unique_lock<std::mutex>(*mutex) : std::unique_lock<std::mutex>();
+}
+
+// Renders a plane (a raster geometry or a planned slice) under a render mode: the
+// plain plane through the MPR engine, slabs through the slab engine.
+template <class Plane>
+bool RenderByMode(EngineMPR& engine, std::mutex& engineLock, Engine3D* slabEngine, std::mutex* slabEngineLock,
+                  const Plane& plane, int mode, float thickness, V3ImageData& image)
+{
+    if (mode == MPRBuilder::PlainPlane) {
+        std::lock_guard<std::mutex> lock(engineLock);
+        return engine.Imaging(plane, &image);
+    }
+    if (!slabEngine)
+        return false;
+    std::unique_lock<std::mutex> lock = LockIfAny(slabEngineLock);
+    switch (mode) {
+    case MPRBuilder::AverageSlab:
+        return slabEngine->ImagingAIP(plane, thickness, &image);
+    case MPRBuilder::MaximumSlab:
+        return slabEngine->ImagingMIP(plane, thickness, &image);
+    case MPRBuilder::MinimumSlab:
+        return slabEngine->ImagingMinIP(plane, thickness, &image);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool MPRBuilder::RenderGeometry(const KyImageParam& geometry, int mode, float thickness, V3ImageData& image)
+{
+    return RenderByMode(m_engine, m_engineLock, m_slabEngine, m_slabEngineLock, geometry, mode, thickness, image);
+}
+
+bool MPRBuilder::RenderSlice(const V3SliceParam& slice, int mode, float thickness, V3ImageData& image)
+{
+    return RenderByMode(m_engine, m_engineLock, m_slabEngine, m_slabEngineLock, slice, mode, thickness, image);
+}
+
+void MPRBuilder::RenderPlane(GXImageObjectEx* plane)
+{
+    if (!plane)
+        return;
+    const int slot = SlotOfType(plane->mprType);
+    if (slot < 0 || m_planes[slot] != plane || plane->mprType == PathPlane)
+        return;
+    KyImageParam geometry;
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        m_engine.GetOrigin(plane->centre);
+        if (!m_engine.GetImageParam(V3MPRType(plane->mprType), geometry))
+            return;
+    }
+    EngineImage rendered;
+    if (RenderGeometry(geometry, plane->renderMode, plane->slabThickness, rendered.image))
+        PutImage(slot, rendered.image, 0);
+}
+
+void MPRBuilder::RenderPath()
+{
+    if (m_pathIndex < 0 || m_pathIndex >= int(m_path.size()))
+        m_pathIndex = 0;
+    const int slot = SlotOfType(PathPlane);
+    if (m_path.empty() || !m_planes[slot])
+        return;
+    EngineImage rendered;
+    if (!RenderSlice(m_path[m_pathIndex], m_pathRenderMode, m_pathThickness, rendered.image))
+        return;
+    m_planes[slot]->renderMode = m_pathRenderMode;
+    m_planes[slot]->slabThickness = m_pathThickness;
+    PutImage(slot, rendered.image, m_pathIndex + 1);
+}
+
+void MPRBuilder::CopyImageToPlane(GXImageObjectEx* plane, const V3ImageData& image)
+{
+    for (int slot = 0; slot < PlaneCount; ++slot)
+        if (plane && m_planes[slot] == plane)
+            PutImage(slot, image, 0);
+}
+
+void MPRBuilder::PutImage(int slot, const V3ImageData& image, int instanceNumber)
+{
+    GXImageObjectEx* plane = m_planes[slot];
+    DcmImageInputData* record = plane->GetOriginalImagePixelData();
+    // An image without usable pixels leaves the plane as it was.
+    if (!record || !IsStorableImage(image))
+        return;
+    const size_t count = size_t(image.rows) * size_t(image.cols);
+    unsigned char* buffer = new unsigned char[count * sizeof(int16_t)];
+    std::memcpy(buffer, image.pixels, count * sizeof(int16_t));
+    record->Release();
+    record->kind = DcmImageSigned16;
+    record->rows = uint16_t(image.rows);
+    record->columns = uint16_t(image.cols);
+    record->byteCount = uint32_t(count * sizeof(int16_t));
+    record->buffer = buffer;
+    record->ownsBuffer = 1;
+    record->rescaleIntercept = 0.0;
+    record->rescaleSlope = 1.0;
+
+    GXDcmObject* object = m_objects[slot];
+    object->SetPixelData(image.pixels, image.rows, image.cols);
+    const KyImageParam& param = image.param;
+    double orientation[6] = {param.rowDir[0], param.rowDir[1], param.rowDir[2],
+                             param.colDir[0], param.colDir[1], param.colDir[2]};
+    double position[3] = {param.position[0], param.position[1], param.position[2]};
+    double spacing[2] = {param.spacing[0], param.spacing[1]};
+    object->SetImageOrientationPatient(orientation);
+    object->SetImagePositionPatient(position);
+    object->SetPixelSpacing(spacing);
+    if (instanceNumber > 0)
+        m_files[slot]->GetDataset()->SetInt32(DcmTag::InstanceNumber, instanceNumber);
+    plane->UpdateImage();
+}
