@@ -68,6 +68,8 @@ bool MPRBuilder::Init(V3VolumeData volume, GXDcmFile* source)
 
 void MPRBuilder::Reset()
 {
+    m_worker4D.Clear();
+    m_worker4D.FreeImages();
     {
         std::lock_guard<std::mutex> lock(m_engineLock);
         m_volume.slices = nullptr;
@@ -94,6 +96,8 @@ void MPRBuilder::Update()
     ++m_requestCounter;
     for (int slot = 0; slot < orthogonalSlots; ++slot)
         RenderPlane(m_planes[slot]);
+    if (m_4DOn)
+        m_worker4D.Request(m_requestCounter);
 }
 
 bool MPRBuilder::SetOrigin(float x, float y, float z, bool notify)

@@ -2,6 +2,7 @@
 
 #include "GXImageObjectEx.h"
 #include "IMPRBuilderCallback.h"
+#include "view3d/phases/MPRBuilder4D.h"
 
 #include <EngineMPR.h>
 #include <V3Records.h>
@@ -40,11 +41,12 @@ class MPRBuilder : public IGXImageObjectCallback
     // orthogonal planes and raises OnBuilt. False, with nothing made and no
     // event, when the engine refuses the volume.
     bool Init(V3VolumeData volume, GXDcmFile* source);
-    // Forgets the volume (the engine keeps no pointer into it) and deletes the
-    // planes after raising OnCleared; the path is emptied. Listeners, path index
-    // and slab engine stay.
+    // Waits for the 4D worker and drops its images, forgets the volume (the engine
+    // keeps no pointer into it) and deletes the planes after raising OnCleared; the
+    // path is emptied. Listeners, 4D flag, path index and slab engine stay.
     void Reset();
-    // Renders the axial, coronal and sagittal planes again.
+    // Renders the axial, coronal and sagittal planes again; with 4D on, the 4D
+    // worker then renders them for every phase.
     void Update();
     void RenderPlane(GXImageObjectEx* plane);
     // Renders the path slice at the path index (0 when the index is out of range).
@@ -99,6 +101,8 @@ class MPRBuilder : public IGXImageObjectCallback
     bool Is4DOn() const { return m_4DOn; }
     void Set4DOn(bool on) { m_4DOn = on; }
     uint32_t GetRequestCounter() const { return m_requestCounter; }
+    // The planes of every 4D phase, rendered off the UI thread.
+    MPRBuilder4D& GetWorker4D() { return m_worker4D; }
 
     // Copies Specific Character Set, the patient, study and equipment attributes,
     // Modality and the window of source into target (first values, where source
@@ -134,6 +138,7 @@ class MPRBuilder : public IGXImageObjectCallback
     std::vector<V3SliceParam> m_path;
     float m_pathThickness = 1.0f;
     int m_pathRenderMode = AverageSlab;
+    MPRBuilder4D m_worker4D{&m_engine, m_engineLock};
 };
 
 // Divides v by its length + 1e-6 (a zero vector stays zero).
