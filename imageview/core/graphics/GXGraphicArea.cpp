@@ -3,6 +3,7 @@
 #include "MeasureMath.h"
 #include "MeasureText.h"
 
+#include "IGXDcmObject.h"
 #include "IGXImageObject.h"
 
 #include <algorithm>
@@ -40,7 +41,11 @@ void GXGraphicArea::Calculate()
     const double area = m_shape == RegionShape::Ellipse ? EllipseAreaMm2(box.width, box.height, plane.spacing)
                                                          : RectangleAreaMm2(box.width, box.height, plane.spacing);
     result.area = float(area);
-    const RegionStatistics statistics = MeasureRegion(pixels, plane.columns, plane.rows, box, m_shape);
+    const IGXDcmObject* object = m_image->GetDcmObject();
+    const double slope = object && object->GetRescaleSlope() != 0 ? object->GetRescaleSlope() : 1.0;
+    const double intercept = object ? object->GetRescaleIntercept() : 0.0;
+    const RegionStatistics statistics =
+        RescaleStatistics(MeasureRegion(pixels, plane.columns, plane.rows, box, m_shape), slope, intercept);
     if (statistics.count == 0)
         return;
     result.pixelCount = statistics.count;

@@ -59,3 +59,17 @@ RegionStatistics MeasureRegion(const short* pixels, int columns, int rows, Pixel
     statistics.standardDeviation = std::sqrt(squares / statistics.count);
     return statistics;
 }
+
+RegionStatistics RescaleStatistics(const RegionStatistics& stored, double slope, double intercept)
+{
+    RegionStatistics rescaled = stored;
+    if (stored.count == 0)
+        return rescaled;
+    const double a = stored.maximum * slope + intercept;
+    const double b = stored.minimum * slope + intercept;
+    rescaled.maximum = std::max(a, b);
+    rescaled.minimum = std::min(a, b);
+    rescaled.mean = stored.mean * slope + intercept;
+    rescaled.standardDeviation = stored.standardDeviation * std::fabs(slope);
+    return rescaled;
+}

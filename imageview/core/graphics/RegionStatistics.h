@@ -17,7 +17,7 @@ enum class RegionShape
     Ellipse,    // the pixels whose integer position lies in the ellipse inscribed in the box
 };
 
-// Statistics of the stored values inside a region; the other fields mean nothing while
+// Statistics of the values inside a region; the other fields mean nothing while
 // count is 0.
 struct RegionStatistics
 {
@@ -31,3 +31,7 @@ struct RegionStatistics
 // Statistics over the pixels of an image of rows x columns stored values (row by row)
 // that lie both in the shape and inside the image.
 RegionStatistics MeasureRegion(const short* pixels, int columns, int rows, PixelBox box, RegionShape shape);
+
+// The statistics of the same pixels after the modality rescale (stored x slope + intercept):
+// the values the user reads, e.g. Hounsfield units on CT.
+RegionStatistics RescaleStatistics(const RegionStatistics& stored, double slope, double intercept);

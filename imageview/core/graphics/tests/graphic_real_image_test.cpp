@@ -67,6 +67,23 @@ TEST(GraphicsOnRealImages, RegionStatisticsOfAnMRImage)
     EXPECT_STREQ(rectangle.GetLabel().c_str(), "Mean=266.90 SD=72.08\n\rMax=546 Min=152\n\rArea=0.6cm^2");
 }
 
+TEST(GraphicsOnRealImages, RegionStatisticsOfACTAreInHounsfieldUnits)
+{
+    // CT_small.dcm: Rescale Slope 1, Intercept -1024. Columns 30 to 49 and rows 40 to 59,
+    // computed with pydicom from the file's pixels: mean 265.0925, population SD 221.4104,
+    // maximum 892, minimum -53 (all after the rescale).
+    RealImage ct(TestFile("CT_small.dcm"));
+    GXGraphicRectangle rectangle;
+    ASSERT_TRUE(rectangle.SetPoints(PointList({{30, 40}, {50, 60}})));
+    rectangle.SetImageObject(&ct.image);
+    const GXGraphicResult& box = rectangle.GetResult();
+    EXPECT_EQ(box.pixelCount, 400u);
+    EXPECT_NEAR(box.mean, 265.0925, 1e-3);
+    EXPECT_NEAR(box.standardDeviation, 221.4104, 1e-3);
+    EXPECT_EQ(box.maximum, 892.0f);
+    EXPECT_EQ(box.minimum, -53.0f);
+}
+
 TEST(GraphicsOnRealImages, TallImageIsReadWithItsOwnRowLength)
 {
     // JPGExtended.dcm: 1024 rows of 256 columns, 2.26 mm pixels. A box near the lower right

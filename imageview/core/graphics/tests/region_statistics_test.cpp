@@ -108,3 +108,25 @@ TEST(RegionStatistics, EllipseOnARampIsSymmetricAboutItsCentre)
     EXPECT_EQ(s.count % 2, 0u);
     EXPECT_DOUBLE_EQ(s.mean, 15.5 + 100 * 15.5);
 }
+
+TEST(RegionStatistics, RescaleMapsEveryFigureLikeEachPixel)
+{
+    // Pixels 0 and 10 (mean 5, SD 5) under value x slope + intercept, by hand.
+    const short pixels[] = {0, 10};
+    const RegionStatistics stored = MeasureRegion(pixels, 2, 1, {0, 0, 2, 1}, RegionShape::Rectangle);
+    struct Case
+    {
+        double slope, intercept, mean, sd, maximum, minimum;
+    } cases[] = {{1, -1024, -1019, 5, -1014, -1024},
+                 {2.5, 3, 15.5, 12.5, 28, 3},
+                 {-2, 0, -10, 10, 0, -20}}; // a negative slope turns the extremes round
+    for (const Case& c : cases) {
+        const RegionStatistics s = RescaleStatistics(stored, c.slope, c.intercept);
+        EXPECT_EQ(s.count, 2u);
+        EXPECT_DOUBLE_EQ(s.mean, c.mean) << c.slope;
+        EXPECT_DOUBLE_EQ(s.standardDeviation, c.sd) << c.slope;
+        EXPECT_DOUBLE_EQ(s.maximum, c.maximum) << c.slope;
+        EXPECT_DOUBLE_EQ(s.minimum, c.minimum) << c.slope;
+    }
+    EXPECT_EQ(RescaleStatistics(RegionStatistics{}, 2, 5).mean, 0.0); // nothing counted stays reset
+}

@@ -187,7 +187,8 @@ TEST_F(GraphicsPluginTest, AnAngleOfClicksAloneHasItsVertexAtTheFirstClick)
     EXPECT_NEAR(angle->GetResult().angle, 90.0, 1e-3);
 }
 
-// Brute-force mean of the stored values in columns [x0, x0 + w) and rows [y0, y0 + h).
+// Brute-force mean in Hounsfield units (CT_small: Rescale Slope 1, Intercept -1024) of the
+// pixels in columns [x0, x0 + w) and rows [y0, y0 + h).
 double MeanOf(GXImageObject& image, int x0, int y0, int w, int h)
 {
     const short* pixels = image.GetPixelData();
@@ -195,10 +196,10 @@ double MeanOf(GXImageObject& image, int x0, int y0, int w, int h)
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x)
             sum += pixels[y * 128 + x];
-    return sum / (w * h);
+    return sum / (w * h) - 1024;
 }
 
-TEST_F(GraphicsPluginTest, ARectangleMeasuresItsStoredPixelsAndFollowsItsCornerHandle)
+TEST_F(GraphicsPluginTest, ARectangleMeasuresItsPixelsAndFollowsItsCornerHandle)
 {
     shown.window.SetMouseMode2D(GXMouseRectangle);
     Press(61, 81);
