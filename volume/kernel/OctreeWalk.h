@@ -98,23 +98,25 @@ SOLIDRA_HD inline bool NextOctreeNode(const Octree& tree, const float o[3], cons
 
 // Projections: descend to the leaf unless a node's range cannot pass the
 // current bound (its maximum below it, or for minima its minimum above it).
+// The level where the descent stops; march tells whether to march it.
+SOLIDRA_HD inline int RangeNodeLevel(const OctreeCell& cell, bool maximum, int bound, bool& march)
+{
+    int index = 0;
+    for (int level = 0;; ++level) {
+        const OctreeNode& node = cell.brick->levels[level][index];
+        march = !(maximum ? node.max < bound : node.min > bound);
+        if (!march || level == OctreeLevels - 1)
+            return level;
+        index = ChildIndex(cell, index, level);
+    }
+}
+
 SOLIDRA_HD inline bool NextRangeNode(const Octree& tree, const float o[3], const float dv[3], const float p[3],
                                      bool maximum, int bound, float exit[3], float& t)
 {
     const OctreeCell cell = LocateCell(tree, p);
-    int index = 0;
-    int level = 0;
-    bool march = false;
-    for (;; ++level) {
-        const OctreeNode& node = cell.brick->levels[level][index];
-        if (maximum ? node.max < bound : node.min > bound)
-            break;
-        if (level == OctreeLevels - 1) {
-            march = true;
-            break;
-        }
-        index = ChildIndex(cell, index, level);
-    }
+    bool march;
+    const int level = RangeNodeLevel(cell, maximum, bound, march);
     t = LevelCellExit(cell, level, o, dv, exit);
     return march;
 }

@@ -105,37 +105,19 @@ SOLIDRA_HD inline float CornerExtreme(const VoxelCell& cell, bool maximum)
 {
     float extreme = cell.value[0];
     for (int c = 1; c < 8; ++c)
-        extreme = maximum ? fmaxf(extreme, cell.value[c]) : fminf(extreme, cell.value[c]);
+        if (maximum ? cell.value[c] > extreme : cell.value[c] < extreme)
+            extreme = cell.value[c];
     return extreme;
 }
 
-// Maximum or minimum along a ray of the given length from entry.
-SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& rp, bool maximum,
-                                      bool markedOnly, const float entry[3], float length)
+// The fine pass of a maximum or minimum from the ray's place: every step of
+// the cells whose range can beat the bound, up to the given length.
+SOLIDRA_HD inline int FineExtremeAlongRay(const RayScene& scene, const RenderParam& rp, bool maximum,
+                                          bool markedOnly, const float entry[3], float length, int bound,
+                                          RayCursor ray)
 {
-    int bound = maximum ? ProjectionNothing : 32767;
-    // Coarse pass: nearest voxels ten steps apart.
-    const int coarseSamples = MarchSamples(length, rp.coarseStep);
-    for (int k = 0; k < coarseSamples; ++k) {
-        float pos[3];
-        PointAlong(entry, rp.coarseStepVector, k, pos);
-        int value;
-        if (NearestBeats(scene, maximum, markedOnly, pos, bound, value))
-            bound = value;
-    }
-    // Fine pass: every step of the cells whose range can beat the bound, up
-    // to the last sample that can, where that can be told beforehand.
-    const int axis = RayVoxelAxis(rp);
-    if (axis >= 0) {
-        const float reach = AxisRayBeatReach(*scene.volume, *scene.octree, rp, axis, maximum, entry, length, bound);
-        if (!(reach >= 0))
-            return bound;
-        if (reach < length)
-            length = reach;
-    }
     VoxelCell cell;
     ResetVoxelCell(cell);
-    RayCursor ray = StartRay(0, entry);
     while (ray.t < length) {
         const float before = ray.t;
         float cellExit[3], cellExitT;
@@ -167,6 +149,36 @@ SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& 
             break; // a step too small to move the ray
     }
     return bound;
+}
+
+// Maximum or minimum along a ray of the given length from entry.
+SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& rp, bool maximum,
+                                      bool markedOnly, const float entry[3], float length)
+{
+    int bound = maximum ? ProjectionNothing : 32767;
+    // Coarse pass: nearest voxels ten steps apart.
+    const int coarseSamples = MarchSamples(length, rp.coarseStep);
+    for (int k = 0; k < coarseSamples; ++k) {
+        float pos[3];
+        PointAlong(entry, rp.coarseStepVector, k, pos);
+        int value;
+        if (NearestBeats(scene, maximum, markedOnly, pos, bound, value))
+            bound = value;
+    }
+    // Fine pass. Along a voxel axis it runs only from past the last cell it
+    // jumps over before a sample can beat the bound up to the last sample
+    // that can.
+    RayCursor ray = StartRay(0, entry);
+    const int axis = RayVoxelAxis(rp);
+    if (axis >= 0) {
+        const float reach = AxisRayBeatReach(*scene.volume, *scene.octree, rp, axis, maximum, entry, length, bound);
+        if (!(reach >= 0))
+            return bound;
+        if (reach < length)
+            length = reach;
+        AxisRaySyncStart(*scene.volume, *scene.octree, rp, axis, maximum, entry, length, bound, ray);
+    }
+    return FineExtremeAlongRay(scene, rp, maximum, markedOnly, entry, length, bound, ray);
 }
 
 // Mean of the counted nearest voxels of every step along a ray of the given

@@ -4,6 +4,7 @@
 
 #include "AxisRayReach.h"
 #include "OctreeScene.h"
+#include "ProjectionRay.h"
 
 namespace {
 
@@ -81,4 +82,61 @@ TEST(AxisRayReach, NoSampleBeyondTheReachBeatsTheBound)
             }
     EXPECT_GT(reached, 20);
     EXPECT_GT(unreached, 20);
+}
+
+TEST(AxisRayReach, FinePassFromTheSyncPointEndsWithTheSameBound)
+{
+    Scene s(41, 38, 36);
+    TestRandom random{11};
+    for (int z = 0; z < 36; ++z)
+        for (int y = 0; y < 38; ++y)
+            for (int x = 0; x < 41; ++x)
+                s.v.At(x, y, z) = static_cast<int16_t>(40 + random.Next(-20, 20));
+    // Single-voxel peaks and pits: which of them a sample comes close to
+    // depends on where the walk's samples fall.
+    for (int n = 0; n < 600; ++n)
+        s.v.At(int(random.Next(1, 39)), int(random.Next(1, 36)), int(random.Next(0, 35))) =
+            static_cast<int16_t>(n % 2 ? random.Next(90, 400) : random.Next(-400, -10));
+    s.Classify();
+    RayScene scene{};
+    scene.volume = &s.v.volume;
+    scene.octree = &s.tree;
+    const int dims[3] = {41, 38, 36};
+    int moved = 0, beaten = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float direction : {1.0f, -1.0f})
+            for (const float step : {1.0f, 0.7f, 0.45f})
+                for (int ray = 0; ray < 20; ++ray) {
+                    RenderParam rp{};
+                    rp.dirVoxel[axis] = direction;
+                    rp.step = step;
+                    rp.stepVector[axis] = direction * step;
+                    rp.skipEpsilon = 0.001f;
+                    float entry[3];
+                    for (int i = 0; i < 3; ++i) {
+                        rp.skipNudge[i] = 0.001f;
+                        entry[i] = static_cast<float>(random.Next(100, 100 * dims[i] - 300)) / 100.0f;
+                    }
+                    rp.skipNudge[axis] = direction * 0.001f;
+                    entry[axis] = direction > 0 ? 0.3f : dims[axis] - 1.3f;
+                    const float length = dims[axis] - 1.6f;
+                    for (const bool maximum : {true, false})
+                        for (const int bound : {45, 70, 150, -5, -60, -250}) {
+                            if (maximum != (bound > 40))
+                                continue;
+                            const RayCursor start = StartRay(0, entry);
+                            RayCursor synced = start;
+                            AxisRaySyncStart(s.v.volume, s.tree, rp, axis, maximum, entry, length, bound, synced);
+                            const int expected =
+                                FineExtremeAlongRay(scene, rp, maximum, false, entry, length, bound, start);
+                            ASSERT_EQ(FineExtremeAlongRay(scene, rp, maximum, false, entry, length, bound, synced),
+                                      expected)
+                                << "axis " << axis << " direction " << direction << " step " << step << " bound "
+                                << bound;
+                            moved += synced.t > 0;
+                            beaten += synced.t > 0 && expected != bound;
+                        }
+                }
+    EXPECT_GT(moved, 200);
+    EXPECT_GT(beaten, 150);
 }
