@@ -2,6 +2,7 @@
 
 #include "GXPath.h"
 #include "GXUtil.h"
+#include "HttpUrl.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -68,40 +69,6 @@ class PartFile
     bool m_kept = false;
 };
 
-struct Address
-{
-    bool secure = false;
-    std::wstring host;
-    INTERNET_PORT port = 0;
-    std::wstring path;
-};
-
-bool CrackAddress(const std::wstring& url, Address& address)
-{
-    URL_COMPONENTSW parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.dwSchemeLength = DWORD(-1);
-    parts.dwHostNameLength = DWORD(-1);
-    parts.dwUrlPathLength = DWORD(-1);
-    parts.dwExtraInfoLength = DWORD(-1);
-    if (url.empty() || !WinHttpCrackUrl(url.c_str(), DWORD(url.size()), 0, &parts))
-        return false;
-    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
-        return false;
-    if (!parts.lpszHostName || parts.dwHostNameLength == 0)
-        return false;
-    address.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-    address.host.assign(parts.lpszHostName, parts.dwHostNameLength);
-    address.port = parts.nPort;
-    if (parts.lpszUrlPath)
-        address.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
-    if (parts.lpszExtraInfo)
-        address.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-    if (address.path.empty())
-        address.path = L"/";
-    return true;
-}
-
 bool QueryNumber(HINTERNET request, DWORD query, unsigned long long& value)
 {
     wchar_t text[32] = {};
@@ -118,8 +85,8 @@ bool QueryNumber(HINTERNET request, DWORD query, unsigned long long& value)
 
 int GXNet::Download(const char* url, const char* file, INetCallback* callback)
 {
-    Address address;
-    if (!url || !file || !*file || !CrackAddress(GXUtil::C2WStr(url), address))
+    HttpUrl address;
+    if (!url || !file || !*file || !SplitHttpUrl(GXUtil::C2WStr(url), address))
         return InvalidArgument;
     const std::wstring target = GXPath::ToSystemPath(GXUtil::C2WStr(file));
     if (target.empty())
@@ -132,7 +99,7 @@ int GXNet::Download(const char* url, const char* file, INetCallback* callback)
     InternetHandle connection(WinHttpConnect(session.get(), address.host.c_str(), address.port, 0));
     if (!connection)
         return ConnectFailed;
-    InternetHandle request(WinHttpOpenRequest(connection.get(), L"GET", address.path.c_str(), nullptr,
+    InternetHandle request(WinHttpOpenRequest(connection.get(), L"GET", address.pathAndQuery.c_str(), nullptr,
                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                               address.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request)

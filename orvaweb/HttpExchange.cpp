@@ -1,5 +1,7 @@
 #include "HttpExchange.h"
 
+#include <HttpUrl.h>
+
 #include <windows.h>
 #include <winhttp.h>
 
@@ -24,12 +26,10 @@ std::wstring Widen(const std::string& ascii)
     return std::wstring(ascii.begin(), ascii.end());
 }
 
-std::string Narrow(const wchar_t* text, DWORD length)
+// The address was printable ASCII, so are its parts.
+std::string Narrow(const std::wstring& ascii)
 {
-    std::string narrow;
-    for (DWORD i = 0; i < length; ++i)
-        narrow += char(text[i]);
-    return narrow;
+    return std::string(ascii.begin(), ascii.end());
 }
 
 bool IsPrintableAscii(const std::string& text)
@@ -48,33 +48,15 @@ HttpAnswer Failure(const std::string& reason)
 
 bool ParseHttpAddress(const std::string& url, HttpAddress& address)
 {
-    if (url.empty() || !IsPrintableAscii(url))
+    HttpUrl parts;
+    if (!IsPrintableAscii(url) || !SplitHttpUrl(Widen(url), parts))
         return false;
-    const std::wstring wide = Widen(url);
-    URL_COMPONENTSW parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.dwSchemeLength = DWORD(-1);
-    parts.dwHostNameLength = DWORD(-1);
-    parts.dwUrlPathLength = DWORD(-1);
-    parts.dwExtraInfoLength = DWORD(-1);
-    if (!WinHttpCrackUrl(wide.c_str(), DWORD(wide.size()), 0, &parts))
-        return false;
-    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
-        return false;
-    if (!parts.lpszHostName || parts.dwHostNameLength == 0)
-        return false;
-    address.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-    address.host = Narrow(parts.lpszHostName, parts.dwHostNameLength);
+    address.secure = parts.secure;
+    address.host = Narrow(parts.host);
     std::transform(address.host.begin(), address.host.end(), address.host.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    address.port = parts.nPort;
-    address.pathAndQuery.clear();
-    if (parts.lpszUrlPath)
-        address.pathAndQuery = Narrow(parts.lpszUrlPath, parts.dwUrlPathLength);
-    if (parts.lpszExtraInfo)
-        address.pathAndQuery += Narrow(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-    if (address.pathAndQuery.empty())
-        address.pathAndQuery = "/";
+    address.port = parts.port;
+    address.pathAndQuery = Narrow(parts.pathAndQuery);
     return true;
 }
 

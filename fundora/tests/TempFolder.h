@@ -32,6 +32,27 @@ class TempFolder
         CloseHandle(file);
     }
 
+    // The whole content, or "<missing>" when the file cannot be opened.
+    static std::string ReadWholeFile(const std::wstring& path)
+    {
+        HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return "<missing>";
+        std::string content;
+        char buffer[65536];
+        DWORD read = 0;
+        while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+            content.append(buffer, read);
+        CloseHandle(file);
+        return content;
+    }
+
+    static bool Exists(const std::wstring& path)
+    {
+        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
     static std::string ReadFileA(const char* path)
     {
         HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

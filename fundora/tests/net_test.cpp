@@ -1,6 +1,8 @@
+// Winsock before windows.h.
+#include "TestHttpServer.h"
+
 #include "GXNet.h"
 #include "GXUtil.h"
-#include "LocalHttpServer.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,29 +34,15 @@ std::string Body()
     return body;
 }
 
-std::string Head(const std::string& status, const std::string& fields)
+// A reply with exactly these header fields (no Content-Length of its own).
+TestHttpReply Reply(const std::string& status, const std::string& fields, const std::string& body)
 {
-    return "HTTP/1.1 " + status + "\r\n" + fields + "Connection: close\r\n\r\n";
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string content;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        content.append(buffer, read);
-    CloseHandle(file);
-    return content;
-}
-
-bool Exists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    TestHttpReply reply;
+    reply.status = status;
+    reply.fields = fields;
+    reply.body = body;
+    reply.withLength = false;
+    return reply;
 }
 
 class GXNetTest : public ::testing::Test
@@ -84,12 +72,13 @@ void ExpectRisingProgress(const RecordingCallback& progress, double total, doubl
 TEST_F(GXNetTest, ACompleteDownloadLandsUnderTheTargetName)
 {
     const std::string body = Body();
-    LocalHttpServer server(Head("200 OK", "Content-Length: 300000\r\n"), body, body.size());
+    TestHttpServer server(Reply("200 OK", "Content-Length: 300000\r\n", body));
     EXPECT_EQ(GXNet::Download(server.Url("/files/setup.exe?v=1.7.1").c_str(), Target().c_str(), &m_progress),
               GXNet::Complete);
-    EXPECT_EQ(server.RequestSeen().rfind("GET /files/setup.exe?v=1.7.1 HTTP/1.1\r\n", 0), 0u);
-    EXPECT_TRUE(ReadAll(TargetW()) == body);
-    EXPECT_FALSE(Exists(TargetW() + L".part"));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].head.rfind("GET /files/setup.exe?v=1.7.1 HTTP/1.1\r\n", 0), 0u);
+    EXPECT_TRUE(TempFolder::ReadWholeFile(TargetW()) == body);
+    EXPECT_FALSE(TempFolder::Exists(TargetW() + L".part"));
     ExpectRisingProgress(m_progress, 300000.0, 300000.0);
     for (DWORD id : m_progress.threadIds)
         EXPECT_EQ(id, GetCurrentThreadId());
@@ -98,10 +87,10 @@ TEST_F(GXNetTest, ACompleteDownloadLandsUnderTheTargetName)
 TEST_F(GXNetTest, WithoutContentLengthTheDownloadEndsWithTheConnection)
 {
     const std::string body = Body();
-    LocalHttpServer server(Head("200 OK", ""), body, body.size());
+    TestHttpServer server(Reply("200 OK", "", body));
     EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress),
               GXNet::Complete);
-    EXPECT_TRUE(ReadAll(TargetW()) == body);
+    EXPECT_TRUE(TempFolder::ReadWholeFile(TargetW()) == body);
     ExpectRisingProgress(m_progress, 0.0, 300000.0);
 }
 
@@ -109,34 +98,30 @@ TEST_F(GXNetTest, AnAbortedTransferLeavesNoFileAndKeepsAnOlderOne)
 {
     TempFolder::WriteFile(TargetW(), "older installer");
     const std::string body = Body();
-    LocalHttpServer server(Head("200 OK", "Content-Length: 300000\r\n"), body, 100000);
+    TestHttpServer server(Reply("200 OK", "Content-Length: 300000\r\n", body.substr(0, 100000)));
     EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress),
               GXNet::Incomplete);
-    EXPECT_EQ(ReadAll(TargetW()), "older installer");
-    EXPECT_FALSE(Exists(TargetW() + L".part"));
+    EXPECT_EQ(TempFolder::ReadWholeFile(TargetW()), "older installer");
+    EXPECT_FALSE(TempFolder::Exists(TargetW() + L".part"));
     for (const auto& call : m_progress.calls)
         EXPECT_LE(call.second, 100000.0);
 }
 
 TEST_F(GXNetTest, AnErrorStatusIsAFailure)
 {
-    LocalHttpServer server(Head("404 Not Found", "Content-Length: 9\r\n"), "not found", 9);
+    TestHttpServer server(Reply("404 Not Found", "Content-Length: 9\r\n", "not found"));
     EXPECT_EQ(GXNet::Download(server.Url("/missing.exe").c_str(), Target().c_str(), &m_progress),
               GXNet::HttpError);
-    EXPECT_FALSE(Exists(TargetW()));
-    EXPECT_FALSE(Exists(TargetW() + L".part"));
+    EXPECT_FALSE(TempFolder::Exists(TargetW()));
+    EXPECT_FALSE(TempFolder::Exists(TargetW() + L".part"));
     EXPECT_TRUE(m_progress.calls.empty());
 }
 
 TEST_F(GXNetTest, NoServerIsAConnectFailure)
 {
-    std::string url;
-    {
-        LocalHttpServer server(Head("200 OK", ""), "", 0); // a port that is free once it closes
-        url = server.Url("/setup.exe");
-    }
+    const std::string url = TestHttpServer::DeadUrl() + "/setup.exe";
     EXPECT_EQ(GXNet::Download(url.c_str(), Target().c_str(), nullptr), GXNet::ConnectFailed);
-    EXPECT_FALSE(Exists(TargetW()));
+    EXPECT_FALSE(TempFolder::Exists(TargetW()));
 }
 
 TEST_F(GXNetTest, RefusesBadArgumentsAndUnwritableTargets)
@@ -147,7 +132,7 @@ TEST_F(GXNetTest, RefusesBadArgumentsAndUnwritableTargets)
     EXPECT_EQ(GXNet::Download("http://127.0.0.1/", nullptr, nullptr), GXNet::InvalidArgument);
     EXPECT_EQ(GXNet::Download("http://127.0.0.1/", "", nullptr), GXNet::InvalidArgument);
 
-    LocalHttpServer server(Head("200 OK", "Content-Length: 4\r\n"), "data", 4);
+    TestHttpServer server(Reply("200 OK", "Content-Length: 4\r\n", "data"));
     const std::string inMissingFolder = GXString((m_folder / L"missing\\setup.exe").c_str()).c_str();
     EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), inMissingFolder.c_str(), nullptr),
               GXNet::FileError);
@@ -160,9 +145,9 @@ TEST_F(GXNetTest, AChunkedTransferIsPutTogether)
     for (size_t at = 0; at < body.size(); at += 4096)
         chunked += "1000\r\n" + body.substr(at, 4096) + "\r\n";
     chunked += "0\r\n\r\n";
-    LocalHttpServer server(Head("200 OK", "Transfer-Encoding: chunked\r\n"), chunked, chunked.size());
+    TestHttpServer server(Reply("200 OK", "Transfer-Encoding: chunked\r\n", chunked));
     EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), Target().c_str(), &m_progress),
               GXNet::Complete);
-    EXPECT_TRUE(ReadAll(TargetW()) == body);
+    EXPECT_TRUE(TempFolder::ReadWholeFile(TargetW()) == body);
     ExpectRisingProgress(m_progress, 0.0, double(body.size()));
 }

@@ -62,7 +62,7 @@ TEST(UsageTrace, ARefusalOrNoServerIsAFailureWithAReason)
 
 TEST(UsageTrace, TextsThatAreNotUtf8AreSentReplaced)
 {
-    TestHttpServer server([](const TestHttpRequest&) { return TestHttpReply(); });
+    TestHttpServer server(TestHttpReply{});
     PointServicesAt(server.Url());
     const TraceInfo info{"Viewer", "1.7.1", "\xFF"};
     EXPECT_EQ(Web_AppTrace(&info, nullptr), 0);

@@ -85,7 +85,7 @@ TEST(UpdateCheck, ANewerVersionFillsTheTextsFromTheAnswer)
 
 TEST(UpdateCheck, TheQueryTextsAreEncoded)
 {
-    TestHttpServer server([](const TestHttpRequest&) { return Json("{}"); });
+    TestHttpServer server(Json("{}"));
     ServiceAt service(server.Url());
     EXPECT_EQ(Web_UpdateCheck("Orva View&x=1", "1.7.1", nullptr, nullptr), 0);
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -103,7 +103,7 @@ TEST(UpdateCheck, AnswersThatOfferNothingNewLeaveTheTextsEmpty)
     };
     for (const TestHttpReply& reply : replies) {
         SCOPED_TRACE(reply.body);
-        TestHttpServer server([&](const TestHttpRequest&) { return reply; });
+        TestHttpServer server(reply);
         ServiceAt service(server.Url());
         const Check check = RunCheck();
         EXPECT_EQ(check.result, 0);
@@ -147,7 +147,7 @@ TEST(UpdateCheck, MalformedOrFailedAnswersGiveNoUpdateAndAReason)
     };
     for (const TestHttpReply& reply : replies) {
         SCOPED_TRACE(reply.status + " " + reply.body.substr(0, 100));
-        TestHttpServer server([&](const TestHttpRequest&) { return reply; });
+        TestHttpServer server(reply);
         ServiceAt service(server.Url());
         const Check check = RunCheck();
         EXPECT_LT(check.result, 0);

@@ -51,6 +51,3 @@ class MessageBoxAnswerer
   private:
     UINT_PTR m_timer = 0;
 };
-
-std::string ReadWholeFile(const std::wstring& path);
-bool FileExists(const std::wstring& path);

@@ -26,11 +26,6 @@ std::string Installer(size_t size)
     return body;
 }
 
-TestHttpServer::Handler Serve(const TestHttpReply& reply)
-{
-    return [reply](const TestHttpRequest&) { return reply; };
-}
-
 TestHttpReply Body(std::string body)
 {
     TestHttpReply reply;
@@ -94,9 +89,9 @@ TEST(UpdateWindow, SizesAndPercentOfTheProgressLine)
 TEST(UpdateWindow, SavesTheInstallerInTheDownloadsFolderUnderItsLastNameAndOpensIt)
 {
     TempProfile profile;
-    ASSERT_FALSE(FileExists(profile.Downloads()));
+    ASSERT_FALSE(TempFolder::Exists(profile.Downloads()));
     const std::string installer = Installer(300000);
-    TestHttpServer server(Serve(Body(installer)));
+    TestHttpServer server(Body(installer));
     OpenRecorder recorder;
     MessageBoxAnswerer boxes;
 
@@ -104,7 +99,7 @@ TEST(UpdateWindow, SavesTheInstallerInTheDownloadsFolderUnderItsLastNameAndOpens
     EXPECT_EQ(RunUpdateWindow(nullptr, texts, recorder.Actions(true)), DownloadOutcome::Opened);
 
     const std::wstring target = profile.Downloads() + L"\\OrvaSetup-1.8.0.exe";
-    EXPECT_EQ(ReadWholeFile(target), installer);
+    EXPECT_EQ(TempFolder::ReadWholeFile(target), installer);
     EXPECT_EQ(*recorder.opened, std::vector<std::string>{Ansi(target)});
     EXPECT_TRUE(MessageBoxAnswerer::Texts().empty());
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -116,7 +111,7 @@ TEST(UpdateWindow, ShowsTheNameAndProgressAndClosingItCancels)
     TempProfile profile;
     TestHttpReply reply = Body(Installer(10 * kMB));
     reply.pauseAfter = 3 * kMB;
-    TestHttpServer server(Serve(reply));
+    TestHttpServer server(reply);
     OpenRecorder recorder;
     ViewerUpdateWindow window(Offer("OrvaSetup.exe", server.Url("/setup.exe")), recorder.Actions(true));
     ASSERT_NE(window.Create(nullptr, L"Update", WS_POPUP, 0, 0, 0, 0, 0), nullptr);
@@ -135,7 +130,7 @@ TEST(UpdateWindow, ShowsTheNameAndProgressAndClosingItCancels)
     EXPECT_EQ(progress->GetValue(), 30);
     EXPECT_EQ(pm.FindControl(L"downloadFileNameLabel")->GetText(), L"OrvaSetup.exe");
     const std::wstring target = profile.Downloads() + L"\\OrvaSetup.exe";
-    EXPECT_FALSE(FileExists(target));
+    EXPECT_FALSE(TempFolder::Exists(target));
 
     const std::shared_ptr<DownloadJob> job = window.GetJob();
     SendMessageW(window, WM_CLOSE, 0, 0);
@@ -144,8 +139,8 @@ TEST(UpdateWindow, ShowsTheNameAndProgressAndClosingItCancels)
     EXPECT_TRUE(PumpUntil([&] { return job->GetOutcome() != DownloadOutcome::Running; }));
     EXPECT_EQ(job->GetOutcome(), DownloadOutcome::Cancelled);
     EXPECT_TRUE(recorder.opened->empty());
-    EXPECT_FALSE(FileExists(target));
-    EXPECT_FALSE(FileExists(target + L".part"));
+    EXPECT_FALSE(TempFolder::Exists(target));
+    EXPECT_FALSE(TempFolder::Exists(target + L".part"));
 }
 
 TEST(UpdateWindow, WithoutASizeFromTheServerTheProgressStaysAtOne)
@@ -156,7 +151,7 @@ TEST(UpdateWindow, WithoutASizeFromTheServerTheProgressStaysAtOne)
     // A whole number of the download's 64 KB reads: Wine's WinHTTP fills each read
     // before it returns when the server gives no size.
     reply.pauseAfter = 512 * 1024;
-    TestHttpServer server(Serve(reply));
+    TestHttpServer server(reply);
     OpenRecorder recorder;
     ViewerUpdateWindow window(Offer("OrvaSetup.exe", server.Url("/setup.exe")), recorder.Actions(true));
     ASSERT_NE(window.Create(nullptr, L"Update", WS_POPUP, 0, 0, 0, 0, 0), nullptr);
@@ -178,13 +173,13 @@ TEST(UpdateWindow, WithoutASizeFromTheServerTheProgressStaysAtOne)
 TEST(UpdateWindow, AnUnsignedInstallerIsKeptButNotOpenedAndTheUserIsTold)
 {
     TempProfile profile;
-    TestHttpServer server(Serve(Body("MZ" + Installer(5000))));
+    TestHttpServer server(Body("MZ" + Installer(5000)));
     OpenRecorder recorder;
     MessageBoxAnswerer boxes;
     const UpdateTexts texts = Offer("OrvaSetup.exe", server.Url("/setup.exe"));
     EXPECT_EQ(RunUpdateWindow(nullptr, texts, recorder.Actions(false)), DownloadOutcome::NotVerified);
     EXPECT_TRUE(recorder.opened->empty());
-    EXPECT_TRUE(FileExists(profile.Downloads() + L"\\OrvaSetup.exe"));
+    EXPECT_TRUE(TempFolder::Exists(profile.Downloads() + L"\\OrvaSetup.exe"));
     ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
     EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"no valid code signature"), std::wstring::npos);
 }
@@ -194,8 +189,8 @@ TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
     TempProfile profile;
     TestHttpReply missing = Body("not here");
     missing.status = "404 Not Found";
-    TestHttpServer notFound(Serve(missing));
-    TestHttpServer installer(Serve(Body(Installer(1000))));
+    TestHttpServer notFound(missing);
+    TestHttpServer installer(Body(Installer(1000)));
     struct Case
     {
         std::string file;
@@ -214,7 +209,7 @@ TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
         MessageBoxAnswerer boxes;
         EXPECT_EQ(RunUpdateWindow(nullptr, Offer(c.file, c.url), recorder.Actions(true)), DownloadOutcome::Failed);
         EXPECT_TRUE(recorder.opened->empty());
-        EXPECT_FALSE(FileExists(profile.Downloads() + L"\\OrvaSetup.exe"));
+        EXPECT_FALSE(TempFolder::Exists(profile.Downloads() + L"\\OrvaSetup.exe"));
         ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
         EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"could not be downloaded"), std::wstring::npos);
     }
@@ -224,7 +219,7 @@ TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
 TEST(UpdateWindow, TheNoticesUpdateButtonRunsItOverTheMainWindow)
 {
     TempProfile profile;
-    TestHttpServer server(Serve(Body("MZ" + Installer(5000))));
+    TestHttpServer server(Body("MZ" + Installer(5000)));
     CMainWindow window;
     ASSERT_NE(window.CreateMain(), nullptr);
     ASSERT_TRUE(window.GetUpdateHandoff()->Post(Offer("OrvaSetup.exe", server.Url("/setup.exe"))));
@@ -235,7 +230,7 @@ TEST(UpdateWindow, TheNoticesUpdateButtonRunsItOverTheMainWindow)
     MessageBoxAnswerer boxes;
     SendMessageW(window, NotifyWindow::kShowUpdateMessage, 0, 0);
     EXPECT_EQ(server.Requests().size(), 1u);
-    EXPECT_TRUE(FileExists(profile.Downloads() + L"\\OrvaSetup.exe"));
+    EXPECT_TRUE(TempFolder::Exists(profile.Downloads() + L"\\OrvaSetup.exe"));
     ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
     EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"no valid code signature"), std::wstring::npos);
     EXPECT_TRUE(IsWindowEnabled(window));

@@ -35,6 +35,12 @@ class TestHttpServer
   public:
     using Handler = std::function<TestHttpReply(const TestHttpRequest&)>;
 
+    // Answers every request with the same reply.
+    explicit TestHttpServer(const TestHttpReply& reply)
+        : TestHttpServer([reply](const TestHttpRequest&) { return reply; })
+    {
+    }
+
     explicit TestHttpServer(Handler handler) : m_handler(std::move(handler))
     {
         WSADATA data;
