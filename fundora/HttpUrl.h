@@ -6,7 +6,7 @@ struct HttpUrl
 {
     bool secure = false; // https
     std::wstring host;
-    unsigned short port = 0; // the scheme's port when the address names none
+    unsigned short port = 0;   // the scheme's port when the address names none
     std::wstring pathAndQuery; // "/" when the address has no path
 };
 

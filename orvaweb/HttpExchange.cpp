@@ -76,10 +76,9 @@ HttpAnswer HttpExchange(const char* method, const std::string& url, const std::s
         WinHttpConnect(session.get(), Widen(address.host).c_str(), INTERNET_PORT(address.port), 0));
     if (!connection)
         return Failure("cannot reach the server");
-    InternetHandle request(WinHttpOpenRequest(connection.get(), Widen(method).c_str(),
-                                              Widen(address.pathAndQuery).c_str(), nullptr, WINHTTP_NO_REFERER,
-                                              WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                              address.secure ? WINHTTP_FLAG_SECURE : 0));
+    InternetHandle request(WinHttpOpenRequest(
+        connection.get(), Widen(method).c_str(), Widen(address.pathAndQuery).c_str(), nullptr,
+        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, address.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request)
         return Failure("cannot make the request");
 
@@ -87,8 +86,8 @@ HttpAnswer HttpExchange(const char* method, const std::string& url, const std::s
     if (!body.empty() && contentType)
         headers = L"Content-Type: " + Widen(contentType) + L"\r\n";
     if (!WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                            headers.empty() ? 0 : DWORD(-1), const_cast<char*>(body.data()), DWORD(body.size()),
-                            DWORD(body.size()), 0) ||
+                            headers.empty() ? 0 : DWORD(-1), const_cast<char*>(body.data()),
+                            DWORD(body.size()), DWORD(body.size()), 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr))
         return Failure("no answer from the server");
 

@@ -16,7 +16,8 @@ bool SplitVersion(const std::string& text, std::vector<unsigned long>& parts)
     size_t start = 0;
     while (true) {
         const size_t dot = text.find('.', start);
-        const std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const std::string part =
+            text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (part.empty() || part.size() > kMaxPartDigits ||
             !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
@@ -103,7 +104,8 @@ UpdateVerdict ReadUpdateAnswer(const std::string& body, const std::string& runni
         return Malformed(reason, "no installer file name");
     if (!ReadText(answer, "url", false, offer.url) || !IsAllowedDownload(offer.url, service))
         return Malformed(reason, "no acceptable download address");
-    if (!ReadText(answer, "notice", true, offer.notice) || !ReadText(answer, "published", false, offer.published))
+    if (!ReadText(answer, "notice", true, offer.notice) ||
+        !ReadText(answer, "published", false, offer.published))
         return Malformed(reason, "the notice or the date is not a text");
     return UpdateVerdict::Offered;
 }

@@ -16,7 +16,8 @@ constexpr size_t kMaxNameLength = 200;
 
 std::wstring Lower(std::wstring text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return wchar_t(std::towlower(c)); });
     return text;
 }
 
@@ -71,13 +72,13 @@ std::string ToAnsiExactly(const std::wstring& text)
     if (text.empty())
         return std::string();
     BOOL usedDefault = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, &usedDefault);
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()), nullptr,
+                                         0, nullptr, &usedDefault);
     if (size <= 0 || usedDefault)
         return std::string();
     std::string ansi(size_t(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()), ansi.data(), size, nullptr,
-                        &usedDefault);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()), ansi.data(), size,
+                        nullptr, &usedDefault);
     // A round trip must give the same text.
     return usedDefault || GXUtil::C2WStr(ansi.c_str()) != text ? std::string() : ansi;
 }

@@ -26,7 +26,7 @@ struct TestHttpReply
     std::string status = "200 OK";
     std::string fields; // extra header lines, each ending in CRLF
     std::string body;
-    bool withLength = true;             // send Content-Length
+    bool withLength = true;                // send Content-Length
     size_t pauseAfter = std::string::npos; // body bytes sent before waiting for Release()
 };
 
@@ -130,7 +130,8 @@ class TestHttpServer
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         const size_t first = std::min(reply.pauseAfter, reply.body.size());
-        if (SendAll(client, head) && SendAll(client, reply.body.substr(0, first)) && first < reply.body.size()) {
+        if (SendAll(client, head) && SendAll(client, reply.body.substr(0, first)) &&
+            first < reply.body.size()) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_releasedChanged.wait(lock, [this] { return m_released; });
             lock.unlock();

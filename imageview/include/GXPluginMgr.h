@@ -12,7 +12,7 @@ struct GXPluginMgrData;
 
 class IMAGORA_API GXPluginMgr
 {
-public:
+  public:
     GXPluginMgr();
     // Deletes every plug-in.
     ~GXPluginMgr();
@@ -66,7 +66,7 @@ public:
     // True when a plug-in consumed the message.
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
-private:
+  private:
     // Binds the four buttons again from their keywords.
     void BindButtons();
 

@@ -140,7 +140,8 @@ TEST(UpdateCheck, MalformedOrFailedAnswersGiveNoUpdateAndAReason)
         Json(R"({"version": "9.0", "file": "a.exe", "url": "https://"})"),
         Json(R"({"version": "9.0", "file": "a.exe", "url": "https://example.com/a b.exe"})"),
         Json(R"({"version": "9.0", "file": "a.exe", "url": "https://example.com/a.exe", "notice": 5})"),
-        Json(R"({"version": "9.0", "file": "a.exe", "url": "https://example.com/a.exe", "notice": "\u0007"})"),
+        Json(
+            R"({"version": "9.0", "file": "a.exe", "url": "https://example.com/a.exe", "notice": "\u0007"})"),
         Json("\xFF\xFE{}"),
         Json(R"({"version": "9.0", "file": "a.exe", "url": "https://example.com/a.exe"})", "404 Not Found"),
         Json(R"({"version": "9.0", "file": "a.exe", "url": "https://example.com/a.exe"})", "500 Oops"),
@@ -159,7 +160,8 @@ TEST(UpdateCheck, MalformedOrFailedAnswersGiveNoUpdateAndAReason)
 
 TEST(UpdateCheck, NoServerOrNoAddressGivesNoUpdate)
 {
-    for (const std::string& address : {TestHttpServer::DeadUrl(), std::string(), std::string("not an address")}) {
+    for (const std::string& address :
+         {TestHttpServer::DeadUrl(), std::string(), std::string("not an address")}) {
         SCOPED_TRACE(address);
         ServiceAt service(address);
         const Check check = RunCheck();
@@ -210,7 +212,7 @@ TEST(UpdateCheck, VersionsCompareByTheirNumbers)
         int order;
     };
     const Case cases[] = {{"1.8", "1.7.1", 1},  {"1.7.1", "1.7.1", 0}, {"1.7", "1.7.0.0", 0},
-                          {"1.10", "1.9", 1},   {"2", "1.99.99", 1},    {"1.7.1", "1.7.10", -1},
+                          {"1.10", "1.9", 1},   {"2", "1.99.99", 1},   {"1.7.1", "1.7.10", -1},
                           {"0010.1", "10.1", 0}};
     for (const Case& c : cases) {
         int order = 99;

@@ -15,7 +15,10 @@
 class WebServicesAt
 {
   public:
-    explicit WebServicesAt(const std::string& address) { Web_SetServiceSettings(WebServiceSettings{address}); }
+    explicit WebServicesAt(const std::string& address)
+    {
+        Web_SetServiceSettings(WebServiceSettings{address});
+    }
     ~WebServicesAt() { Web_SetServiceSettings(WebServiceSettings{""}); }
 };
 

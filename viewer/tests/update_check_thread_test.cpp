@@ -75,8 +75,9 @@ TEST(UpdateCheckThread, AnEmptyNoticeTextStillShowsTheNotice)
 
 TEST(UpdateCheckThread, NoOfferOrABadAnswerShowsNothing)
 {
-    const std::string huge = R"({"version": "2.0", "file": "a.exe", "url": "https://example.com/a.exe", "notice": ")" +
-                             std::string(1 << 20, 'x') + "\"}";
+    const std::string huge =
+        R"({"version": "2.0", "file": "a.exe", "url": "https://example.com/a.exe", "notice": ")" +
+        std::string(1 << 20, 'x') + "\"}";
     const std::vector<TestHttpReply> replies{
         Reply("200 OK", R"({"version": "1.7.1", "file": "a.exe", "url": "https://example.com/a.exe"})"),
         Reply("200 OK", "{}"),

@@ -158,7 +158,8 @@ TEST(UpdateWindow, WithoutASizeFromTheServerTheProgressStaysAtOne)
     dui::PaintManager& pm = window.GetPaintManager();
     auto* progress = dynamic_cast<dui::Progress*>(pm.FindControl(L"progress"));
     ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return pm.FindControl(L"progressValueLabel")->GetText() == L"512 KB/0 KB"; }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return pm.FindControl(L"progressValueLabel")->GetText() == L"512 KB/0 KB"; }));
     EXPECT_EQ(progress->GetValue(), 1);
 
     const std::shared_ptr<DownloadJob> job = window.GetJob();
@@ -207,7 +208,8 @@ TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
         SCOPED_TRACE(c.file + " " + c.url);
         OpenRecorder recorder;
         MessageBoxAnswerer boxes;
-        EXPECT_EQ(RunUpdateWindow(nullptr, Offer(c.file, c.url), recorder.Actions(true)), DownloadOutcome::Failed);
+        EXPECT_EQ(RunUpdateWindow(nullptr, Offer(c.file, c.url), recorder.Actions(true)),
+                  DownloadOutcome::Failed);
         EXPECT_TRUE(recorder.opened->empty());
         EXPECT_FALSE(TempFolder::Exists(profile.Downloads() + L"\\OrvaSetup.exe"));
         ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);

@@ -39,7 +39,8 @@ bool ChooseDicomFolder(HWND owner, GXString& folder)
     GXString start;
     GXWinReg::ReadHKCU(kOpenPathKey, kOpenPathValue, start);
     GXArray<GXString> folders;
-    if (!GXDialog::BrowseForFolder(owner, "Select folder", start.c_str(), folders) || folders.GetLength() == 0)
+    if (!GXDialog::BrowseForFolder(owner, "Select folder", start.c_str(), folders) ||
+        folders.GetLength() == 0)
         return false;
     folder = folders.GetValue(0);
     GXWinReg::WriteHKCU(kOpenPathKey, kOpenPathValue, folder.c_str());
@@ -61,8 +62,9 @@ FileChoice ChooseDicomFiles(HWND owner, GXArray<GXString>& paths)
     const FileChoice choice = ShowOpenDialog(dialog);
     if (choice != FileChoice::Chosen)
         return choice;
-    return SplitFileSelection(buffer.data(), buffer.size(), dialog.nFileOffset, paths) ? FileChoice::Chosen
-                                                                                        : FileChoice::Cancelled;
+    return SplitFileSelection(buffer.data(), buffer.size(), dialog.nFileOffset, paths)
+               ? FileChoice::Chosen
+               : FileChoice::Cancelled;
 }
 
 bool SplitFileSelection(const wchar_t* buffer, size_t capacity, size_t fileOffset, GXArray<GXString>& paths)

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-struct MenuEntry {
+struct MenuEntry
+{
     std::wstring text; // empty: a separator
     std::function<void()> action;
     bool checked = false;

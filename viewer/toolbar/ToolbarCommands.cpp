@@ -1,12 +1,12 @@
 #include "ToolbarCommands.h"
 
 const WindowPreset kWindowPresets[6] = {
-    {L"CT Abdomen", 40, 300}, {L"CT Angio", 60, 300},  {L"CT Bone", 300, 2000},
-    {L"CT Brain", 35, 90},    {L"CT Chest", 40, 350},  {L"CT Lung", -500, 1500},
+    {L"CT Abdomen", 40, 300}, {L"CT Angio", 60, 300}, {L"CT Bone", 300, 2000},
+    {L"CT Brain", 35, 90},    {L"CT Chest", 40, 350}, {L"CT Lung", -500, 1500},
 };
 
 const PaletteChoice kPalettes[5] = {
-    {L"Grayscale", GXPaletteGrayscale},         {L"Hot Iron", GXPaletteHotIron}, {L"PET", GXPalettePET},
+    {L"Grayscale", GXPaletteGrayscale},         {L"Hot Iron", GXPaletteHotIron},      {L"PET", GXPalettePET},
     {L"Hot Metal Blue", GXPaletteHotMetalBlue}, {L"PET 20 Step", GXPalettePET20Step},
 };
 

@@ -4,21 +4,24 @@
 #include <GXColorPalette.h>
 #include <GXMouseMode2D.h>
 
-struct WindowPreset {
+struct WindowPreset
+{
     const wchar_t* text;
     double centre;
     double width;
 };
 extern const WindowPreset kWindowPresets[6];
 
-struct PaletteChoice {
+struct PaletteChoice
+{
     const wchar_t* text;
     GXColorPalette palette;
 };
 extern const PaletteChoice kPalettes[5];
 
 // In the order of the graphics tab's pages.
-struct MeasurementTool {
+struct MeasurementTool
+{
     const wchar_t* option; // the option's name in the skin
     const wchar_t* text;
     GXMouseMode2D mode;
@@ -27,7 +30,8 @@ extern const MeasurementTool kMeasurementTools[4];
 
 // Tools of the same maker, started through the launcher by identifier; the last one
 // is the histogram tool of the "histBtn" button.
-struct CompanionTool {
+struct CompanionTool
+{
     const wchar_t* text;
     const wchar_t* identifier;
 };

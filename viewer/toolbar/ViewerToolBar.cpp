@@ -17,9 +17,10 @@
 namespace {
 
 const wchar_t* const kViewButtons[] = {
-    L"graphicDownBtn", L"lineOpt",       L"ellipseOpt", L"rectangleOpt", L"angleOpt",  L"layoutBtn", L"tagBtn",
-    L"tagDownBtn",     L"zoomOpt",       L"zoomBtn",    L"panOpt",       L"panBtn",    L"wwOpt",     L"wwDownBtn",
-    L"cameraBtn",      L"cameraDownBtn", L"rotateBtn",  L"rotateDownBtn", L"colorsBtn", L"histBtn",  L"3DBtn",
+    L"graphicDownBtn", L"lineOpt",    L"ellipseOpt", L"rectangleOpt",  L"angleOpt",  L"layoutBtn",
+    L"tagBtn",         L"tagDownBtn", L"zoomOpt",    L"zoomBtn",       L"panOpt",    L"panBtn",
+    L"wwOpt",          L"wwDownBtn",  L"cameraBtn",  L"cameraDownBtn", L"rotateBtn", L"rotateDownBtn",
+    L"colorsBtn",      L"histBtn",    L"3DBtn",
 };
 
 } // namespace
@@ -51,18 +52,19 @@ LRESULT ViewerToolBar::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void ViewerToolBar::BindButtons()
 {
-    struct Binding {
+    struct Binding
+    {
         const wchar_t* name;
         ClickHandler handler;
     };
     static const Binding bindings[] = {
-        {L"openFolderBtn", &ViewerToolBar::OnOpenClick},    {L"layoutBtn", &ViewerToolBar::OnLayoutClick},
-        {L"tagBtn", &ViewerToolBar::OnTagClick},            {L"panBtn", &ViewerToolBar::OnPanClick},
-        {L"zoomBtn", &ViewerToolBar::OnZoomClick},          {L"graphicDownBtn", &ViewerToolBar::OnGraphicClick},
-        {L"wwDownBtn", &ViewerToolBar::OnWindowClick},      {L"rotateBtn", &ViewerToolBar::OnRotateClick},
-        {L"cameraBtn", &ViewerToolBar::OnCameraClick},      {L"colorsBtn", &ViewerToolBar::OnColorsClick},
-        {L"histBtn", &ViewerToolBar::OnHistogramClick},     {L"3DBtn", &ViewerToolBar::On3DClick},
-        {L"appBtn", &ViewerToolBar::OnAppClick},            {L"contactBtn", &ViewerToolBar::OnContactClick},
+        {L"openFolderBtn", &ViewerToolBar::OnOpenClick}, {L"layoutBtn", &ViewerToolBar::OnLayoutClick},
+        {L"tagBtn", &ViewerToolBar::OnTagClick},         {L"panBtn", &ViewerToolBar::OnPanClick},
+        {L"zoomBtn", &ViewerToolBar::OnZoomClick},       {L"graphicDownBtn", &ViewerToolBar::OnGraphicClick},
+        {L"wwDownBtn", &ViewerToolBar::OnWindowClick},   {L"rotateBtn", &ViewerToolBar::OnRotateClick},
+        {L"cameraBtn", &ViewerToolBar::OnCameraClick},   {L"colorsBtn", &ViewerToolBar::OnColorsClick},
+        {L"histBtn", &ViewerToolBar::OnHistogramClick},  {L"3DBtn", &ViewerToolBar::On3DClick},
+        {L"appBtn", &ViewerToolBar::OnAppClick},         {L"contactBtn", &ViewerToolBar::OnContactClick},
     };
     for (const Binding& binding : bindings) {
         dui::Control* control = pm_.FindControl(binding.name);
@@ -92,8 +94,8 @@ bool ViewerToolBar::InPart(const wchar_t* name, POINT mouse) const
     return part && PtInRect(&part->GetPos(), mouse);
 }
 
-void ViewerToolBar::RunSplit(const wchar_t* arrow, dui::Control& sender, POINT mouse, void (ViewerToolBar::*action)(),
-                             std::vector<MenuEntry> (ViewerToolBar::*menu)())
+void ViewerToolBar::RunSplit(const wchar_t* arrow, dui::Control& sender, POINT mouse,
+                             void (ViewerToolBar::*action)(), std::vector<MenuEntry> (ViewerToolBar::*menu)())
 {
     if (!pm_.FindControl(arrow))
         return;
@@ -306,7 +308,8 @@ std::vector<MenuEntry> ViewerToolBar::WindowMenu()
 
 void ViewerToolBar::OnRotateClick(dui::Control& sender, POINT mouse)
 {
-    RunSplit(L"rotateDownBtn", sender, mouse, &ViewerToolBar::RotateAnticlockwise, &ViewerToolBar::RotateMenu);
+    RunSplit(L"rotateDownBtn", sender, mouse, &ViewerToolBar::RotateAnticlockwise,
+             &ViewerToolBar::RotateMenu);
 }
 
 void ViewerToolBar::RotateAnticlockwise()
@@ -329,7 +332,8 @@ std::vector<MenuEntry> ViewerToolBar::RotateMenu()
 
 void ViewerToolBar::OnCameraClick(dui::Control& sender, POINT mouse)
 {
-    RunSplit(L"cameraDownBtn", sender, mouse, &ViewerToolBar::CopyViewToClipboard, &ViewerToolBar::CameraMenu);
+    RunSplit(L"cameraDownBtn", sender, mouse, &ViewerToolBar::CopyViewToClipboard,
+             &ViewerToolBar::CameraMenu);
 }
 
 void ViewerToolBar::CopyViewToClipboard()
@@ -341,7 +345,8 @@ std::vector<MenuEntry> ViewerToolBar::CameraMenu()
 {
     std::vector<MenuEntry> entries{{L"Capture to clipboard", [this] { CopyViewToClipboard(); }}};
     if (IGXSeriesWnd* selected = control_->GetSelectedSeriesWindow())
-        entries.push_back({L"Capture selected window to clipboard", [selected] { selected->CopyToClipboard(); }});
+        entries.push_back(
+            {L"Capture selected window to clipboard", [selected] { selected->CopyToClipboard(); }});
     else
         entries.push_back({L"Capture the selected window", nullptr, false, true});
     return entries;

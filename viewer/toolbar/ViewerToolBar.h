@@ -13,8 +13,9 @@
 class IGXImagora;
 class IGXSeriesWnd;
 
-class ViewerToolBar : public dui::WindowBase {
-public:
+class ViewerToolBar : public dui::WindowBase
+{
+  public:
     // Messages the toolbar posts to itself: a picked layout (wParam rows, lParam
     // columns), and the two open commands.
     static constexpr UINT kLayoutChosen = WM_USER + 1;
@@ -29,11 +30,11 @@ public:
 
     dui::PaintManager& GetPaintManager() { return pm_; }
 
-protected:
+  protected:
     const wchar_t* GetWindowClassName() const override { return L"ViewerToolBar"; }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     using ClickHandler = void (ViewerToolBar::*)(dui::Control& sender, POINT mouse);
 
     void BindButtons();

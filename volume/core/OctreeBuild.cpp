@@ -44,7 +44,7 @@ void BuildBrick(const V3VolumeData& volume, Octree& tree, int b)
     ClearBrickContent(tree, brick);
 }
 
-}  // namespace
+} // namespace
 
 bool BrickLevelCounts(int depth, int32_t counts[4])
 {

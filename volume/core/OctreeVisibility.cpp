@@ -20,7 +20,7 @@ struct VisibilityTables
     std::vector<int32_t> visibleBefore;
     int32_t tableMin = 0;
     int32_t tableMax = -1;
-    bool markVisible[256] = {};  // mark byte -> not cut, tissue present and visible
+    bool markVisible[256] = {}; // mark byte -> not cut, tissue present and visible
 
     explicit VisibilityTables(const VolumePalette& table)
     {
@@ -116,10 +116,11 @@ void ClassifyBrick(const V3VolumeMark* mark, const VisibilityTables& tables, Oct
     // row after row; most leaves are settled by the mark byte at their start.
     for (int k = 0; k < OctreeLeavesPerAxis; ++k)
         for (int j = 0; j < OctreeLeavesPerAxis; ++j) {
-            const int start[3] = {position[0] * OctreeBrickEdge, position[1] * OctreeBrickEdge + j * OctreeLeafEdge,
+            const int start[3] = {position[0] * OctreeBrickEdge,
+                                  position[1] * OctreeBrickEdge + j * OctreeLeafEdge,
                                   position[2] * OctreeBrickEdge + k * OctreeLeafEdge};
             if (start[1] >= dims[1] || start[2] >= dims[2]) {
-                ClearLeafRow(leaves, leafCount, k, j);  // outside the volume: empty
+                ClearLeafRow(leaves, leafCount, k, j); // outside the volume: empty
                 continue;
             }
             const uint8_t* markRow = mark->planes[start[2]] + static_cast<size_t>(start[1]) * dims[0];
@@ -146,13 +147,14 @@ void ClassifyBrick(const V3VolumeMark* mark, const VisibilityTables& tables, Oct
             const int high[3] = {start[0] + last * OctreeLeafEdge, start[1], start[2]};
             for (int a = 0; a < 3; ++a) {
                 brick.contentMin[a] = std::min(brick.contentMin[a], low[a]);
-                brick.contentMax[a] = std::max(brick.contentMax[a], std::min(high[a] + OctreeLeafEdge, dims[a] - 1));
+                brick.contentMax[a] =
+                    std::max(brick.contentMax[a], std::min(high[a] + OctreeLeafEdge, dims[a] - 1));
             }
         }
     BuildChildMasks(brick);
 }
 
-}  // namespace
+} // namespace
 
 bool UpdateBrickVisibility(const V3VolumeMark& mark, const VolumePalette& table, Octree& tree, int maxThreads)
 {

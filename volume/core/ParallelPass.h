@@ -21,8 +21,8 @@ constexpr size_t PassStackBytes = 512 * 1024;
 
 struct PassPlan
 {
-    int chunk;    // items per thread
-    int threads;  // threads started
+    int chunk;   // items per thread
+    int threads; // threads started
 };
 
 // The split of itemCount items; no thread for a count of 0 or less.
@@ -34,16 +34,14 @@ inline PassPlan PlanPass(int itemCount, int maxThreads = MaxPassThreads)
     return {chunk, (itemCount + chunk - 1) / chunk};
 }
 
-template <class Work>
-struct PassJob
+template <class Work> struct PassJob
 {
     Work* work;
     int start;
     int end;
 };
 
-template <class Work>
-void* RunPassJob(void* job)
+template <class Work> void* RunPassJob(void* job)
 {
     const PassJob<Work>& chunk = *static_cast<PassJob<Work>*>(job);
     (*chunk.work)(chunk.start, chunk.end);
@@ -53,8 +51,7 @@ void* RunPassJob(void* job)
 // Runs work(start, end) over [0, itemCount) in chunks. maxThreads 1 runs the
 // whole range on the calling thread (a deterministic reference run). A chunk
 // whose thread cannot be started runs on the calling thread.
-template <class Work>
-void RunParallelPass(int itemCount, Work&& work, int maxThreads = MaxPassThreads)
+template <class Work> void RunParallelPass(int itemCount, Work&& work, int maxThreads = MaxPassThreads)
 {
     using WorkType = std::remove_reference_t<Work>;
     const PassPlan plan = PlanPass(itemCount, maxThreads);
@@ -94,7 +91,8 @@ void RunTimedPass(const char* name, int itemCount, Work&& work, int maxThreads =
 {
     const auto start = std::chrono::steady_clock::now();
     RunParallelPass(itemCount, work, maxThreads);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("%s take time %llu\n", name, static_cast<unsigned long long>(elapsed.count()));
     std::fflush(stdout);
 }

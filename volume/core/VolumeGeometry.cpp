@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr float InnerInset = 1.1f;     // corners lie this far inside the volume (voxels)
-constexpr float ClipMargin = 0.1f;     // crop box around the corners (mm)
-constexpr float ClampLow = 1.01f;      // ray limits (voxels)
+constexpr float InnerInset = 1.1f; // corners lie this far inside the volume (voxels)
+constexpr float ClipMargin = 0.1f; // crop box around the corners (mm)
+constexpr float ClampLow = 1.01f;  // ray limits (voxels)
 constexpr float ClampHighInset = 2.01f;
 
 // Pixel index of a coordinate, limited to [0, last]; NaN gives 0.
@@ -51,7 +51,7 @@ bool BuildRays(const VolumeParam& g, const KyImageParam& image, RenderParam& rp,
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool HasEverySlice(const V3VolumeData& volume)
 {

@@ -39,7 +39,8 @@ struct CrossPoint
 };
 
 // False when no cell can be entered there, so that no sample counts.
-SOLIDRA_HD inline bool CrossPointOf(const V3VolumeData& volume, int axis, const float pos[3], CrossPoint& point)
+SOLIDRA_HD inline bool CrossPointOf(const V3VolumeData& volume, int axis, const float pos[3],
+                                    CrossPoint& point)
 {
     for (int n = 0; n < 2; ++n) {
         const int other = (axis + 1 + n) % 3;
@@ -161,8 +162,9 @@ struct AxisRayPlanes
 // False when no sample of the ray counts. A sample rounds its interpolated
 // value v with trunc(v + 0.5), which beats a maximum M only for v > M - 0.5
 // and a minimum m only for v < m - 0.5; the margins cover float rounding.
-SOLIDRA_HD inline bool AxisRayPlanesOf(const V3VolumeData& volume, const RenderParam& rp, int axis, bool maximum,
-                                       const float entry[3], float length, int bound, AxisRayPlanes& planes)
+SOLIDRA_HD inline bool AxisRayPlanesOf(const V3VolumeData& volume, const RenderParam& rp, int axis,
+                                       bool maximum, const float entry[3], float length, int bound,
+                                       AxisRayPlanes& planes)
 {
     for (int i = 0; i < 3; ++i)
         planes.nudged[i] = i == axis ? entry[i] : entry[i] + rp.skipNudge[i];
@@ -189,8 +191,8 @@ SOLIDRA_HD inline bool AxisRayPlanesOf(const V3VolumeData& volume, const RenderP
 
 // The passing plane farthest along the ray, or with `nearest` the one
 // nearest the entry; -1 when none passes.
-SOLIDRA_HD inline int OutermostPassingPlane(const V3VolumeData& volume, const Octree& tree, AxisRayPlanes& planes,
-                                            bool nearest)
+SOLIDRA_HD inline int OutermostPassingPlane(const V3VolumeData& volume, const Octree& tree,
+                                            AxisRayPlanes& planes, bool nearest)
 {
     const int from = nearest ? planes.near : planes.far, to = nearest ? planes.far : planes.near;
     const int back = nearest ? -planes.back : planes.back;
@@ -214,8 +216,9 @@ SOLIDRA_HD inline int OutermostPassingPlane(const V3VolumeData& volume, const Oc
 
 // How far from the entry (ray parameter) a sample of the fine pass of a ray
 // along `axis` may still beat the bound; negative when none can.
-SOLIDRA_HD inline float AxisRayBeatReach(const V3VolumeData& volume, const Octree& tree, const RenderParam& rp,
-                                         int axis, bool maximum, const float entry[3], float length, int bound)
+SOLIDRA_HD inline float AxisRayBeatReach(const V3VolumeData& volume, const Octree& tree,
+                                         const RenderParam& rp, int axis, bool maximum, const float entry[3],
+                                         float length, int bound)
 {
     AxisRayPlanes planes;
     if (!AxisRayPlanesOf(volume, rp, axis, maximum, entry, length, bound, planes))

@@ -13,7 +13,7 @@ constexpr int OctreeLevels = 4;
 constexpr int OctreeBrickEdge = 16;
 constexpr int OctreeBrickShift = 4;
 constexpr int OctreeLeafEdge = 2;
-constexpr int OctreeLeavesPerAxis = OctreeBrickEdge / OctreeLeafEdge;  // 8 leaves along each brick axis
+constexpr int OctreeLeavesPerAxis = OctreeBrickEdge / OctreeLeafEdge; // 8 leaves along each brick axis
 constexpr int OctreeFullBrickNodes = 1 + 8 + 64 + 512;
 
 // Leaf flags: visible or empty. Flags of levels 0 to 2 are child masks.
@@ -33,20 +33,20 @@ struct OctreeNode
 
 struct OctreeBrick
 {
-    OctreeNode** levels;    // the first node of each of the 4 levels
-    const int32_t* counts;  // nodes per level: the full or the partial counts
-    int32_t contentMin[3];  // visible leaves, voxel indices, inclusive
+    OctreeNode** levels;   // the first node of each of the 4 levels
+    const int32_t* counts; // nodes per level: the full or the partial counts
+    int32_t contentMin[3]; // visible leaves, voxel indices, inclusive
     int32_t contentMax[3];
 };
 
 struct Octree
 {
     int32_t levels;
-    OctreeBrick* bricks;       // index (z * bricksY + y) * bricksX + x
-    OctreeNode* nodes;         // full bricks first, then the partial ones
-    OctreeNode** levelNodes;   // 4 per brick
-    int32_t* fullCounts;       // 1, 8, 64, 512
-    int32_t* partialCounts;    // bricks of the last, partial z layer
+    OctreeBrick* bricks;     // index (z * bricksY + y) * bricksX + x
+    OctreeNode* nodes;       // full bricks first, then the partial ones
+    OctreeNode** levelNodes; // 4 per brick
+    int32_t* fullCounts;     // 1, 8, 64, 512
+    int32_t* partialCounts;  // bricks of the last, partial z layer
     int32_t brickCount;
     int32_t fullBrickCount;
     int32_t partialBrickCount;

@@ -20,7 +20,8 @@ SOLIDRA_HD inline int CellIndex(float v, int dim)
 }
 
 // Where the ray o + t * dv leaves the cell of the given edge starting at start.
-SOLIDRA_HD inline float CellExit(const int start[3], int edge, const float o[3], const float dv[3], float exit[3])
+SOLIDRA_HD inline float CellExit(const int start[3], int edge, const float o[3], const float dv[3],
+                                 float exit[3])
 {
     float t = RayUnbounded;
     for (int axis = 0; axis < 3; ++axis) {
@@ -42,7 +43,7 @@ SOLIDRA_HD inline float CellExit(const int start[3], int edge, const float o[3],
 
 struct OctreeCell
 {
-    int index[3];  // voxel holding the position
+    int index[3]; // voxel holding the position
     const OctreeBrick* brick;
 };
 
@@ -71,14 +72,15 @@ SOLIDRA_HD inline float LevelCellExit(const OctreeCell& cell, int level, const f
                                       float exit[3])
 {
     const int edge = OctreeBrickEdge >> level;
-    const int start[3] = {cell.index[0] & ~(edge - 1), cell.index[1] & ~(edge - 1), cell.index[2] & ~(edge - 1)};
+    const int start[3] = {cell.index[0] & ~(edge - 1), cell.index[1] & ~(edge - 1),
+                          cell.index[2] & ~(edge - 1)};
     return CellExit(start, edge, o, dv, exit);
 }
 
 // Volume rendering and endoscopy: true for a cell to march, false for an
 // empty one; exit and t tell where the ray leaves that cell.
-SOLIDRA_HD inline bool NextOctreeNode(const Octree& tree, const float o[3], const float dv[3], const float p[3],
-                                      float exit[3], float& t)
+SOLIDRA_HD inline bool NextOctreeNode(const Octree& tree, const float o[3], const float dv[3],
+                                      const float p[3], float exit[3], float& t)
 {
     const OctreeCell cell = LocateCell(tree, p);
     int index = 0;
@@ -111,8 +113,8 @@ SOLIDRA_HD inline int RangeNodeLevel(const OctreeCell& cell, bool maximum, int b
     }
 }
 
-SOLIDRA_HD inline bool NextRangeNode(const Octree& tree, const float o[3], const float dv[3], const float p[3],
-                                     bool maximum, int bound, float exit[3], float& t)
+SOLIDRA_HD inline bool NextRangeNode(const Octree& tree, const float o[3], const float dv[3],
+                                     const float p[3], bool maximum, int bound, float exit[3], float& t)
 {
     const OctreeCell cell = LocateCell(tree, p);
     bool march;
@@ -121,14 +123,14 @@ SOLIDRA_HD inline bool NextRangeNode(const Octree& tree, const float o[3], const
     return march;
 }
 
-SOLIDRA_HD inline bool NextMaximumNode(const Octree& tree, const float o[3], const float dv[3], const float p[3],
-                                       int currentMax, float exit[3], float& t)
+SOLIDRA_HD inline bool NextMaximumNode(const Octree& tree, const float o[3], const float dv[3],
+                                       const float p[3], int currentMax, float exit[3], float& t)
 {
     return NextRangeNode(tree, o, dv, p, true, currentMax, exit, t);
 }
 
-SOLIDRA_HD inline bool NextMinimumNode(const Octree& tree, const float o[3], const float dv[3], const float p[3],
-                                       int currentMin, float exit[3], float& t)
+SOLIDRA_HD inline bool NextMinimumNode(const Octree& tree, const float o[3], const float dv[3],
+                                       const float p[3], int currentMin, float exit[3], float& t)
 {
     return NextRangeNode(tree, o, dv, p, false, currentMin, exit, t);
 }

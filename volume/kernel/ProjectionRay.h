@@ -171,7 +171,8 @@ SOLIDRA_HD inline int ExtremeAlongRay(const RayScene& scene, const RenderParam& 
     RayCursor ray = StartRay(0, entry);
     const int axis = RayVoxelAxis(rp);
     if (axis >= 0) {
-        const float reach = AxisRayBeatReach(*scene.volume, *scene.octree, rp, axis, maximum, entry, length, bound);
+        const float reach =
+            AxisRayBeatReach(*scene.volume, *scene.octree, rp, axis, maximum, entry, length, bound);
         if (!(reach >= 0))
             return bound;
         if (reach < length)

@@ -12,22 +12,22 @@ struct VolumeParam
 {
     float origin[3];
     float spacing[3];
-    float orientation[9];  // row direction r, column direction c, slice direction s
-    float normal[3];       // r x c
+    float orientation[9]; // row direction r, column direction c, slice direction s
+    float normal[3];      // r x c
     float rDotS;
     float cDotS;
     float nDotS;
     float minSpacing;
-    float spacingRatio[3];  // spacing / minSpacing
-    float inverseRatio[3];  // minSpacing / spacing
-    float boxMin[3];        // axis-aligned patient box of corners
+    float spacingRatio[3]; // spacing / minSpacing
+    float inverseRatio[3]; // minSpacing / spacing
+    float boxMin[3];       // axis-aligned patient box of corners
     float boxMax[3];
-    float corners[8][3];    // the volume's inner box, inset 1.1 voxels
-    float clipMin[3];       // crop box (patient)
+    float corners[8][3]; // the volume's inner box, inset 1.1 voxels
+    float clipMin[3];    // crop box (patient)
     float clipMax[3];
-    float clampMin[3];      // ray limits in voxel units
+    float clampMin[3]; // ray limits in voxel units
     float clampMax[3];
-    float contentCorners[8][3];  // box of visible content (patient)
+    float contentCorners[8][3]; // box of visible content (patient)
 };
 
 // Corner order of a box, L low and H high per axis: LLL HLL HHL LHL LLH HLH HHH LHH.
@@ -46,23 +46,23 @@ struct RenderParam
 {
     int32_t rows;
     int32_t cols;
-    float spacing[2];  // between rows, between columns
+    float spacing[2]; // between rows, between columns
     float rowDir[3];
     float colDir[3];
     float position[3];
-    float eye[3];        // endoscopy: eye position (patient)
-    float direction[3];  // unit view direction (patient); also the light
-    float eyeVoxel[3];   // endoscopy: eye in voxel units
-    float dirVoxel[3];   // unit view direction in voxel-index space
-    float step;          // ray parameter per sample (voxel units)
+    float eye[3];       // endoscopy: eye position (patient)
+    float direction[3]; // unit view direction (patient); also the light
+    float eyeVoxel[3];  // endoscopy: eye in voxel units
+    float dirVoxel[3];  // unit view direction in voxel-index space
+    float step;         // ray parameter per sample (voxel units)
     float stepVector[3];
-    float skipEpsilon;   // added to the ray parameter after an empty cell
-    float skipNudge[3];  // added to the position after an empty cell
+    float skipEpsilon;  // added to the ray parameter after an empty cell
+    float skipNudge[3]; // added to the position after an empty cell
     float coarseStep;
     float coarseStepVector[3];
-    float farVoxel;      // ray length limit (voxel units)
-    int32_t topLeft[2];      // first column and row of the screen region
-    int32_t bottomRight[2];  // last column and row, inclusive
+    float farVoxel;         // ray length limit (voxel units)
+    int32_t topLeft[2];     // first column and row of the screen region
+    int32_t bottomRight[2]; // last column and row, inclusive
     int32_t regionWidth;
     int32_t regionHeight;
     int32_t regionCount;
@@ -85,8 +85,8 @@ SOLIDRA_HD inline void SetRenderRegion(RenderParam& rp, const int topLeft[2], co
 
 // Patient position of a voxel-unit point; false (out untouched) unless every
 // spacing is positive. The slice offset runs along s, decomposed over r, c, n.
-SOLIDRA_HD inline bool VoxelToPatient(const float origin[3], const float orientation[9], const float spacing[3],
-                                      const float v[3], float out[3])
+SOLIDRA_HD inline bool VoxelToPatient(const float origin[3], const float orientation[9],
+                                      const float spacing[3], const float v[3], float out[3])
 {
     if (!(spacing[0] > 0 && spacing[1] > 0 && spacing[2] > 0))
         return false;

@@ -23,7 +23,8 @@ bool RenderVolumeImage(RenderVolume& target, const VolumePalette& table, const V
         [&](int start, int end) {
             for (int i = start; i < end; ++i) {
                 const int x = rp.topLeft[0] + i % rp.regionWidth, y = rp.topLeft[1] + i / rp.regionWidth;
-                image.pixels[static_cast<int64_t>(y) * rp.cols + x] = VolumeRenderPixel(scene, rp, blend, x, y);
+                image.pixels[static_cast<int64_t>(y) * rp.cols + x] =
+                    VolumeRenderPixel(scene, rp, blend, x, y);
             }
         },
         maxThreads);

@@ -76,7 +76,8 @@ TEST(AxisRayReach, NoSampleBeyondTheReachBeatsTheBound)
                                 int value;
                                 if (!SampleAt(s.v, pos, value) || (maximum ? value <= bound : value >= bound))
                                     continue;
-                                ASSERT_GE(reach, t) << "axis " << axis << " bound " << bound << " max " << maximum;
+                                ASSERT_GE(reach, t)
+                                    << "axis " << axis << " bound " << bound << " max " << maximum;
                             }
                     }
             }
@@ -126,13 +127,15 @@ TEST(AxisRayReach, FinePassFromTheSyncPointEndsWithTheSameBound)
                                 continue;
                             const RayCursor start = StartRay(0, entry);
                             RayCursor synced = start;
-                            AxisRaySyncStart(s.v.volume, s.tree, rp, axis, maximum, entry, length, bound, synced);
+                            AxisRaySyncStart(s.v.volume, s.tree, rp, axis, maximum, entry, length, bound,
+                                             synced);
                             const int expected =
                                 FineExtremeAlongRay(scene, rp, maximum, false, entry, length, bound, start);
-                            ASSERT_EQ(FineExtremeAlongRay(scene, rp, maximum, false, entry, length, bound, synced),
-                                      expected)
-                                << "axis " << axis << " direction " << direction << " step " << step << " bound "
-                                << bound;
+                            ASSERT_EQ(
+                                FineExtremeAlongRay(scene, rp, maximum, false, entry, length, bound, synced),
+                                expected)
+                                << "axis " << axis << " direction " << direction << " step " << step
+                                << " bound " << bound;
                             moved += synced.t > 0;
                             beaten += synced.t > 0 && expected != bound;
                         }

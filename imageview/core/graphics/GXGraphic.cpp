@@ -225,7 +225,8 @@ void GXGraphic::SetSelected(bool selected)
 
 void GXGraphic::AddObjectCallback(IGXGraphicObjectCallback* callback)
 {
-    if (callback && std::find(m_objectCallbacks.begin(), m_objectCallbacks.end(), callback) == m_objectCallbacks.end())
+    if (callback &&
+        std::find(m_objectCallbacks.begin(), m_objectCallbacks.end(), callback) == m_objectCallbacks.end())
         m_objectCallbacks.push_back(callback);
 }
 
@@ -241,7 +242,8 @@ bool GXGraphic::HasMoved(GXPointF last, GXPointF now)
     return !IsNear(now.x, last.x, StillDistance) || !IsNear(now.y, last.y, StillDistance);
 }
 
-bool GXGraphic::MovePointsTo(std::initializer_list<PointMove> moves, GXPointF last, GXPointF now, GXGraphicData& out)
+bool GXGraphic::MovePointsTo(std::initializer_list<PointMove> moves, GXPointF last, GXPointF now,
+                             GXGraphicData& out)
 {
     if (moves.size() == 0 || !HasMoved(last, now))
         return false;
@@ -317,7 +319,8 @@ GXPoint GXGraphic::TruncPoint(const GXPointF& point)
 void GXGraphic::PlaceHandle(int index, const GXPointF& window)
 {
     const GXPoint centre = TruncPoint(window);
-    m_handles[size_t(index)] = GXGraphicBox{centre.x - HandleSize / 2, centre.y - HandleSize / 2, HandleSize, HandleSize};
+    m_handles[size_t(index)] =
+        GXGraphicBox{centre.x - HandleSize / 2, centre.y - HandleSize / 2, HandleSize, HandleSize};
 }
 
 void GXGraphic::ClearRegions()
@@ -334,8 +337,9 @@ void GXGraphic::AddSegmentBand(Gdiplus::Region& region, const GXPointF& a, const
     const float nx = -(b.y - a.y) * BandHalfWidth / length;
     const float ny = (b.x - a.x) * BandHalfWidth / length;
     const Gdiplus::Point corners[5] = {
-        {Trunc(a.x + nx), Trunc(a.y + ny)}, {Trunc(b.x + nx), Trunc(b.y + ny)}, {Trunc(b.x - nx), Trunc(b.y - ny)},
-        {Trunc(a.x - nx), Trunc(a.y - ny)}, {Trunc(a.x + nx), Trunc(a.y + ny)},
+        {Trunc(a.x + nx), Trunc(a.y + ny)}, {Trunc(b.x + nx), Trunc(b.y + ny)},
+        {Trunc(b.x - nx), Trunc(b.y - ny)}, {Trunc(a.x - nx), Trunc(a.y - ny)},
+        {Trunc(a.x + nx), Trunc(a.y + ny)},
     };
     Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
     path.AddPolygon(corners, 5);

@@ -36,10 +36,11 @@ void GXGraphicArea::Calculate()
         return;
     const GXPointF& p0 = m_data.points.GetValue(0);
     const GXPointF& p1 = m_data.points.GetValue(1);
-    const PixelBox box{Trunc(std::min(p0.x, p1.x)), Trunc(std::min(p0.y, p1.y)), Trunc(std::fabs(p0.x - p1.x)),
-                       Trunc(std::fabs(p0.y - p1.y))};
-    const double area = m_shape == RegionShape::Ellipse ? EllipseAreaMm2(box.width, box.height, plane.spacing)
-                                                         : RectangleAreaMm2(box.width, box.height, plane.spacing);
+    const PixelBox box{Trunc(std::min(p0.x, p1.x)), Trunc(std::min(p0.y, p1.y)),
+                       Trunc(std::fabs(p0.x - p1.x)), Trunc(std::fabs(p0.y - p1.y))};
+    const double area = m_shape == RegionShape::Ellipse
+                            ? EllipseAreaMm2(box.width, box.height, plane.spacing)
+                            : RectangleAreaMm2(box.width, box.height, plane.spacing);
     result.area = float(area);
     const IGXDcmObject* object = m_image->GetDcmObject();
     const double slope = object && object->GetRescaleSlope() != 0 ? object->GetRescaleSlope() : 1.0;
@@ -70,16 +71,17 @@ bool GXGraphicArea::UpdateShape()
     const GXPointF corners[4] = {ToWindow(p0), ToWindow(GXPointF{p1.x, p0.y}), ToWindow(GXPointF{p0.x, p1.y}),
                                  ToWindow(p1)};
     // Turned or flipped, the first and last corners stay opposite.
-    m_box = GXGraphicBox{Trunc(std::min(corners[0].x, corners[3].x)), Trunc(std::min(corners[0].y, corners[3].y)),
-                         Trunc(std::fabs(corners[0].x - corners[3].x)), Trunc(std::fabs(corners[0].y - corners[3].y))};
+    m_box = GXGraphicBox{
+        Trunc(std::min(corners[0].x, corners[3].x)), Trunc(std::min(corners[0].y, corners[3].y)),
+        Trunc(std::fabs(corners[0].x - corners[3].x)), Trunc(std::fabs(corners[0].y - corners[3].y))};
     for (int i = 0; i < 4; ++i)
         PlaceHandle(i, corners[i]);
     ClearRegions();
     if (m_box.width > FrameLimit && m_box.height > FrameLimit) {
-        const Gdiplus::Rect outer(m_box.x - FrameHalfWidth, m_box.y - FrameHalfWidth, m_box.width + 2 * FrameHalfWidth,
-                                  m_box.height + 2 * FrameHalfWidth);
-        const Gdiplus::Rect inner(m_box.x + FrameHalfWidth, m_box.y + FrameHalfWidth, m_box.width - 2 * FrameHalfWidth,
-                                  m_box.height - 2 * FrameHalfWidth);
+        const Gdiplus::Rect outer(m_box.x - FrameHalfWidth, m_box.y - FrameHalfWidth,
+                                  m_box.width + 2 * FrameHalfWidth, m_box.height + 2 * FrameHalfWidth);
+        const Gdiplus::Rect inner(m_box.x + FrameHalfWidth, m_box.y + FrameHalfWidth,
+                                  m_box.width - 2 * FrameHalfWidth, m_box.height - 2 * FrameHalfWidth);
         m_bodyRegion.Union(outer);
         m_bodyRegion.Exclude(inner);
     } else {
@@ -90,7 +92,8 @@ bool GXGraphicArea::UpdateShape()
     return true;
 }
 
-bool GXGraphicArea::DragTo(int hitKind, int hitIndex, GXPointF, GXPointF last, GXPointF now, GXGraphicData& out)
+bool GXGraphicArea::DragTo(int hitKind, int hitIndex, GXPointF, GXPointF last, GXPointF now,
+                           GXGraphicData& out)
 {
     if (hitKind == HitBody)
         return MovePointsTo({{0, true, true}, {1, true, true}}, last, now, out);

@@ -29,7 +29,7 @@ GXArray<GXPointF> Points(std::initializer_list<GXPointF> list)
 // graphics tell of their own changes, so that it outlives any one copy.
 struct GXGraphicMgr::Record final : public IGXGraphicObjectCallback
 {
-    std::vector<GXGraphic*> graphics;  // owned, in drawing order
+    std::vector<GXGraphic*> graphics; // owned, in drawing order
     IGXImageObject* image = nullptr;
     IGXGraphicWindow* window = nullptr;
     std::vector<IGXGraphicCallback*> listeners;
@@ -96,8 +96,7 @@ struct GXGraphicMgr::Record final : public IGXGraphicObjectCallback
     }
 
     // Every slice stack, by index so that listeners may change the list meanwhile.
-    template <typename Change>
-    void ForEachSlices(Change change)
+    template <typename Change> void ForEachSlices(Change change)
     {
         for (size_t i = 0; i < graphics.size(); ++i)
             if (IsSlices(graphics[i]))

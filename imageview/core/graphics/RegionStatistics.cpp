@@ -53,9 +53,8 @@ RegionStatistics MeasureRegion(const short* pixels, int columns, int rows, Pixel
         return statistics;
     statistics.mean = sum / statistics.count;
     double squares = 0.0;
-    ForEachInside(pixels, columns, rows, box, shape, [&](double value) {
-        squares += (value - statistics.mean) * (value - statistics.mean);
-    });
+    ForEachInside(pixels, columns, rows, box, shape,
+                  [&](double value) { squares += (value - statistics.mean) * (value - statistics.mean); });
     statistics.standardDeviation = std::sqrt(squares / statistics.count);
     return statistics;
 }

@@ -11,10 +11,9 @@ struct PixelBox
     int height = 0;
 };
 
-enum class RegionShape
-{
-    Rectangle,  // every pixel of the box
-    Ellipse,    // the pixels whose integer position lies in the ellipse inscribed in the box
+enum class RegionShape {
+    Rectangle, // every pixel of the box
+    Ellipse,   // the pixels whose integer position lies in the ellipse inscribed in the box
 };
 
 // Statistics of the values inside a region; the other fields mean nothing while
@@ -25,7 +24,7 @@ struct RegionStatistics
     double maximum = 0.0;
     double minimum = 0.0;
     double mean = 0.0;
-    double standardDeviation = 0.0;  // of the population: divided by the count
+    double standardDeviation = 0.0; // of the population: divided by the count
 };
 
 // Statistics over the pixels of an image of rows x columns stored values (row by row)

@@ -15,7 +15,7 @@ class GXGraphicMgr;
 
 class GXPluginGraphic : public IGXCtrlPlugin, public IGXGraphicWindow, public IPluginHostCallback
 {
-public:
+  public:
     GXPluginGraphic();
     // Detaches from the host and the image.
     ~GXPluginGraphic() override;
@@ -47,7 +47,7 @@ public:
     // The graphic being drawn, or null.
     GXGraphic* GetPending() const { return m_pending.get(); }
 
-private:
+  private:
     void Attach(IGXImageObject* image);
     GXGraphicMgr* Manager() const;
     // The image point under a window point of a message; (0, 0) when it cannot be had.

@@ -9,11 +9,11 @@ float PixelsToPoints(HDC dc, float pixels)
 }
 
 OverlayTextWriter::OverlayTextWriter(HDC dc, RECT rect, float size, unsigned long argb)
-    : m_graphics(dc),
-      m_family(L"Microsoft YaHei"),
+    : m_graphics(dc), m_family(L"Microsoft YaHei"),
       m_font(&m_family, size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel),
       m_brush(Gdiplus::Color(Gdiplus::ARGB(argb))),
-      m_layout(float(rect.left), float(rect.top), float(rect.right - rect.left), float(rect.bottom - rect.top))
+      m_layout(float(rect.left), float(rect.top), float(rect.right - rect.left),
+               float(rect.bottom - rect.top))
 {
     m_graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
 }

@@ -18,8 +18,14 @@ struct WindowListener : IGXImageWindowCallback
 {
     std::vector<UINT> messages;
     std::vector<IGXImageObject*> changes;
-    void OnImageWindowMessageEvent(GXImageWindow*, UINT msg, WPARAM, LPARAM) override { messages.push_back(msg); }
-    void OnImageObjectChangedEvent(GXImageWindow*, IGXImageObject* image) override { changes.push_back(image); }
+    void OnImageWindowMessageEvent(GXImageWindow*, UINT msg, WPARAM, LPARAM) override
+    {
+        messages.push_back(msg);
+    }
+    void OnImageObjectChangedEvent(GXImageWindow*, IGXImageObject* image) override
+    {
+        changes.push_back(image);
+    }
     bool Heard(UINT msg) const { return std::find(messages.begin(), messages.end(), msg) != messages.end(); }
 };
 
@@ -37,7 +43,8 @@ constexpr uint32_t kSelectedBorder = 0x02B076;
 bool Near(uint32_t a, uint32_t b, int tolerance = 3)
 {
     for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+            tolerance)
             return false;
     }
     return true;
@@ -55,7 +62,7 @@ struct ImageTakenOff
 // its series window would.
 class ImageWindowTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         // Left half white, right half black under the image's own window.
@@ -86,7 +93,8 @@ TEST_F(ImageWindowTest, ItIsAChildWindowOfItsOwnClass)
     EXPECT_STREQ(name, L"ImageWindowClass");
     GetWindowTextW(hwnd(), name, 64);
     EXPECT_STREQ(name, L"ImageWindowWnd");
-    EXPECT_EQ(GetClassLongPtrW(hwnd(), GCL_STYLE), static_cast<ULONG_PTR>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
+    EXPECT_EQ(GetClassLongPtrW(hwnd(), GCL_STYLE),
+              static_cast<ULONG_PTR>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
     EXPECT_EQ(static_cast<unsigned long>(GetWindowLongW(hwnd(), GWL_STYLE)) & 0xFFFF0000ul,
               static_cast<unsigned long>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
     EXPECT_EQ(window.GetHWND(), hwnd());
@@ -104,8 +112,8 @@ TEST_F(ImageWindowTest, TheRightButtonDrivesWindowLevelAndTheMiddleButtonZoomThe
     std::vector<std::string> order;
     for (int i = 0; i < plugins->GetPluginCount(); ++i)
         order.push_back(plugins->GetPluginAt(i)->GetName());
-    EXPECT_EQ(order, (std::vector<std::string>{"OVERLAY", "OVERINFO", "ORIENT", "WW", "ZOOM", "PAN", "GRAPHICS",
-                                                "VALUE", "LOC", "RULER"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"OVERLAY", "OVERINFO", "ORIENT", "WW", "ZOOM", "PAN",
+                                               "GRAPHICS", "VALUE", "LOC", "RULER"}));
 }
 
 TEST_F(ImageWindowTest, MouseModesReadBackOnlyForWindowLevelZoomAndPan)
@@ -115,10 +123,10 @@ TEST_F(ImageWindowTest, MouseModesReadBackOnlyForWindowLevelZoomAndPan)
         GXMouseMode2D set;
         GXMouseMode2D read;
     };
-    for (const Case& c : {Case{GXMouseWindowLevel, GXMouseWindowLevel}, Case{GXMouseZoom, GXMouseZoom},
-                          Case{GXMousePan, GXMousePan}, Case{GXMouseValue, GXMouseNone},
-                          Case{GXMouseEllipse, GXMouseNone}, Case{static_cast<GXMouseMode2D>(42), GXMouseNone},
-                          Case{GXMouseNone, GXMouseNone}}) {
+    for (const Case& c :
+         {Case{GXMouseWindowLevel, GXMouseWindowLevel}, Case{GXMouseZoom, GXMouseZoom},
+          Case{GXMousePan, GXMousePan}, Case{GXMouseValue, GXMouseNone}, Case{GXMouseEllipse, GXMouseNone},
+          Case{static_cast<GXMouseMode2D>(42), GXMouseNone}, Case{GXMouseNone, GXMouseNone}}) {
         window.SetMouseMode2D(c.set);
         EXPECT_EQ(window.GetMouseMode2D(), c.read) << "mode " << c.set;
     }
@@ -305,7 +313,8 @@ TEST_F(ImageWindowTest, AShortRightClickOpensTheContextMenuALongerOneDoesNot)
         int upX, upY;
         bool menu;
     };
-    for (const Case& c : {Case{102, 98, true}, Case{100, 100, true}, Case{103, 100, false}, Case{100, 97, false}}) {
+    for (const Case& c :
+         {Case{102, 98, true}, Case{100, 100, true}, Case{103, 100, false}, Case{100, 97, false}}) {
         listener.messages.clear();
         SendMouse(hwnd(), WM_RBUTTONDOWN, 100, 100, MK_RBUTTON);
         SendMouse(hwnd(), WM_RBUTTONUP, c.upX, c.upY);

@@ -18,7 +18,7 @@ using Log = std::vector<std::string>;
 
 class PluginMgrTest : public ::testing::Test
 {
-protected:
+  protected:
     // Adds a plug-in that the manager owns; the pointer stays valid until it is removed.
     FakePlugin* Add(const std::string& name, bool alwaysActive = false)
     {

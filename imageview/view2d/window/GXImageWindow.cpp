@@ -133,22 +133,26 @@ void GXImageWindow::EnablePlugin(const char* keyword, bool enable, bool redraw)
 
 bool GXImageWindow::WindowToImageCoords(const GXPointF& window, GXPointF& image)
 {
-    return m_data->image && m_data->image->RenderRectToImageCoords(ToRectF(m_data->renderRect), window, image);
+    return m_data->image &&
+           m_data->image->RenderRectToImageCoords(ToRectF(m_data->renderRect), window, image);
 }
 
 bool GXImageWindow::WindowToImageCoords(const double* window, double* image)
 {
-    return m_data->image && m_data->image->RenderRectToImageCoords(ToRectF(m_data->renderRect), window, image);
+    return m_data->image &&
+           m_data->image->RenderRectToImageCoords(ToRectF(m_data->renderRect), window, image);
 }
 
 bool GXImageWindow::ImageToWindowCoords(const GXPointF& image, GXPointF& window)
 {
-    return m_data->image && m_data->image->ImageToRenderRectCoords(ToRectF(m_data->renderRect), image, window);
+    return m_data->image &&
+           m_data->image->ImageToRenderRectCoords(ToRectF(m_data->renderRect), image, window);
 }
 
 bool GXImageWindow::ImageToWindowCoords(const double* image, double* window)
 {
-    return m_data->image && m_data->image->ImageToRenderRectCoords(ToRectF(m_data->renderRect), image, window);
+    return m_data->image &&
+           m_data->image->ImageToRenderRectCoords(ToRectF(m_data->renderRect), image, window);
 }
 
 bool GXImageWindow::GetImageRenderSize(int& width, int& height)

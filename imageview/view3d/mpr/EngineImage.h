@@ -16,6 +16,6 @@ struct EngineImage
 // An image with pixels that fit a DICOM image (rows and columns 1 to 65535).
 inline bool IsStorableImage(const V3ImageData& image)
 {
-    return image.pixels && image.rows >= 1 && image.cols >= 1 && image.rows <= 0xFFFF && image.cols <= 0xFFFF &&
-           image.count >= image.rows * image.cols;
+    return image.pixels && image.rows >= 1 && image.cols >= 1 && image.rows <= 0xFFFF &&
+           image.cols <= 0xFFFF && image.count >= image.rows * image.cols;
 }

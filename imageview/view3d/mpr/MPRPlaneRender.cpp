@@ -49,12 +49,14 @@ bool RenderByMode(EngineMPR& engine, std::mutex& engineLock, Engine3D* slabEngin
 
 bool MPRBuilder::RenderGeometry(const KyImageParam& geometry, int mode, float thickness, V3ImageData& image)
 {
-    return RenderByMode(m_engine, m_engineLock, m_slabEngine, m_slabEngineLock, geometry, mode, thickness, image);
+    return RenderByMode(m_engine, m_engineLock, m_slabEngine, m_slabEngineLock, geometry, mode, thickness,
+                        image);
 }
 
 bool MPRBuilder::RenderSlice(const V3SliceParam& slice, int mode, float thickness, V3ImageData& image)
 {
-    return RenderByMode(m_engine, m_engineLock, m_slabEngine, m_slabEngineLock, slice, mode, thickness, image);
+    return RenderByMode(m_engine, m_engineLock, m_slabEngine, m_slabEngineLock, slice, mode, thickness,
+                        image);
 }
 
 void MPRBuilder::RenderPlane(GXImageObjectEx* plane)

@@ -54,10 +54,11 @@ GXDcmFile* MakeSliceFile(const GXDcmDataset& header, const GXString& seriesUID, 
     pixel.highBit = 15;
     pixel.pixelRepresentation = GXDcmSigned;
     pixel.pixels = image.pixels;
-    const bool written = dataset.Copy(header) && dataset.SetString(DcmTag::SeriesInstanceUID, seriesUID.c_str()) &&
-                         dataset.SetString(DcmTag::SOPInstanceUID, GXDcmUtil::GenerateUID(GXUIDInstance).c_str()) &&
-                         dataset.SetInt32(DcmTag::InstanceNumber, number, 0) && WriteGeometry(dataset, image.param) &&
-                         GXDcmGetSet::Set(&dataset, pixel, 0);
+    const bool written =
+        dataset.Copy(header) && dataset.SetString(DcmTag::SeriesInstanceUID, seriesUID.c_str()) &&
+        dataset.SetString(DcmTag::SOPInstanceUID, GXDcmUtil::GenerateUID(GXUIDInstance).c_str()) &&
+        dataset.SetInt32(DcmTag::InstanceNumber, number, 0) && WriteGeometry(dataset, image.param) &&
+        GXDcmGetSet::Set(&dataset, pixel, 0);
     if (!written) {
         delete file;
         return nullptr;

@@ -3,7 +3,8 @@
 #include <cstring>
 
 // The three plane lists of a pass, one image per phase; frees the images' buffers.
-struct MPRBuilder4D::PlaneImages {
+struct MPRBuilder4D::PlaneImages
+{
     std::vector<V3ImageData> axial, sagittal, coronal;
 
     PlaneImages() = default;
@@ -19,10 +20,14 @@ struct MPRBuilder4D::PlaneImages {
     std::vector<V3ImageData>* ForType(int type)
     {
         switch (type) {
-        case V3MPRAxial: return &axial;
-        case V3MPRSagittal: return &sagittal;
-        case V3MPRCoronal: return &coronal;
-        default: return nullptr;
+        case V3MPRAxial:
+            return &axial;
+        case V3MPRSagittal:
+            return &sagittal;
+        case V3MPRCoronal:
+            return &coronal;
+        default:
+            return nullptr;
         }
     }
 };

@@ -17,7 +17,7 @@
 
 class MPRBuilder4D : public task_thread<unsigned long>
 {
-public:
+  public:
     MPRBuilder4D(EngineMPR* engine, std::mutex& engineLock);
     ~MPRBuilder4D();
 
@@ -33,10 +33,10 @@ public:
     // while nothing is published, for another type or an index outside the phases.
     bool GetPhaseImage(int index, int type, V3ImageData* out);
 
-protected:
+  protected:
     void Run(const unsigned long& request) override;
 
-private:
+  private:
     struct PlaneImages;
 
     EngineMPR* const engine;

@@ -89,7 +89,8 @@ bool PhaseVolume::CreateBacking(unsigned long long size)
 {
     const std::string folder = PhaseFolder();
     if (!folder.empty()) {
-        const std::string candidate = folder + "\\" + FileNameForUID(series->GetObjectAt(0)->GetSeriesInstanceUID());
+        const std::string candidate =
+            folder + "\\" + FileNameForUID(series->GetObjectAt(0)->GetSeriesInstanceUID());
         file = CreateFileA(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE)

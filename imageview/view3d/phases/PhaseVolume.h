@@ -13,7 +13,7 @@ class IGXDcmSeries;
 
 class PhaseVolume
 {
-public:
+  public:
     explicit PhaseVolume(IGXDcmSeries* series) : series(series) {}
     ~PhaseVolume();
     PhaseVolume(const PhaseVolume&) = delete;
@@ -31,7 +31,7 @@ public:
     IGXDcmSeries* Series() const { return series; }
     const V3VolumeData& Volume() const { return volume; }
 
-private:
+  private:
     bool ReadGeometry();
     bool CreateBacking(unsigned long long size);
     bool CopySlices(int count);

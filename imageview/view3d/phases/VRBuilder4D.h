@@ -18,7 +18,7 @@
 
 class VRBuilder4D : public task_thread<unsigned long>
 {
-public:
+  public:
     static constexpr int FrameSize = 1024; // rows and columns of every frame
 
     VRBuilder4D(Engine3D* engine, std::mutex& engineLock, IVRBuilder4DCallback* listener);
@@ -35,11 +35,12 @@ public:
     // its geometry; false while nothing is published or for an index outside the frames.
     bool CopyFrame(int index, std::vector<uint32_t>& pixels, KyImageParam& param);
 
-protected:
+  protected:
     void Run(const unsigned long& request) override;
 
-private:
-    struct Frame {
+  private:
+    struct Frame
+    {
         std::vector<uint32_t> pixels;
         KyImageParam param;
     };

@@ -16,10 +16,9 @@
 #include <mutex>
 #include <thread>
 
-template <typename T>
-class task_thread
+template <typename T> class task_thread
 {
-public:
+  public:
     task_thread(const task_thread&) = delete;
     task_thread& operator=(const task_thread&) = delete;
 
@@ -41,7 +40,7 @@ public:
         clearing = false;
     }
 
-protected:
+  protected:
     // Starts the worker, which then waits for the first Push. A thread that cannot be
     // started raises std::system_error and the object is not made.
     explicit task_thread(bool latestOnly = false) : latestOnly(latestOnly), worker([this] { WorkerLoop(); })
@@ -65,7 +64,7 @@ protected:
     // True while Clear waits for the running task.
     bool IsClearing() const { return clearing; }
 
-private:
+  private:
     void WorkerLoop()
     {
         T task;
@@ -99,7 +98,7 @@ private:
     }
 
     const bool latestOnly;
-    bool stopping = false;  // guarded by queueMutex
+    bool stopping = false; // guarded by queueMutex
     std::atomic<bool> clearing{false};
     std::mutex queueMutex;
     std::condition_variable wakeUp;       // a task was pushed, or stopping was set

@@ -24,7 +24,7 @@ constexpr int DimX = 12, DimY = 10, DimZ = 8;
 // A volume of unit spacing at the origin whose voxels follow a function of the voxel index.
 class TestVolume
 {
-public:
+  public:
     explicit TestVolume(const std::function<int16_t(int, int, int)>& value)
         : voxels(size_t(DimX) * DimY * DimZ), slices(DimZ)
     {
@@ -37,10 +37,11 @@ public:
     }
     V3VolumeData Record()
     {
-        return V3VolumeData{slices.data(), DimX, DimY, DimZ, {1, 1, 1}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        return V3VolumeData{
+            slices.data(), DimX, DimY, DimZ, {1, 1, 1}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     }
 
-private:
+  private:
     std::vector<int16_t> voxels;
     std::vector<int16_t*> slices;
 };
@@ -65,7 +66,7 @@ bool Eventually(const std::function<bool()>& condition)
 
 class MPRBuilder4DTest : public ::testing::Test
 {
-protected:
+  protected:
     MPRBuilder4DTest()
     {
         for (int p = 0; p < 3; ++p)
@@ -162,7 +163,7 @@ TEST_F(MPRBuilder4DTest, ResultsAreGoneWhileAPassRunsAndBackWhenItCompletes)
 // Records the worker's callbacks; the first one waits until the test opens the gate.
 class FrameLog : public IVRBuilder4DCallback
 {
-public:
+  public:
     void OnFrameRendered(int count, int done) override
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -194,7 +195,7 @@ public:
         return events;
     }
 
-private:
+  private:
     std::mutex mutex;
     std::condition_variable changed;
     bool gateOpen = false;
@@ -207,11 +208,8 @@ constexpr int16_t Air = -1000, Bone = 2000;
 // the middle, so a frame shows the phase it was rendered from and never the main volume.
 class VRBuilder4DTest : public ::testing::Test
 {
-protected:
-    VRBuilder4DTest()
-    {
-        EXPECT_TRUE(engine.InitData(main.Record()));
-    }
+  protected:
+    VRBuilder4DTest() { EXPECT_TRUE(engine.InitData(main.Record())); }
     std::vector<V3VolumeData> PhaseRecords() { return {air.Record(), block.Record()}; }
 
     static int16_t BlockValue(int x, int y, int z)
@@ -312,9 +310,10 @@ TEST_F(VRBuilder4DTest, ReleasingThePhasesWaitsForThePassAndDropsItsFrames)
 }
 
 // Lets the test see when the destructor has begun to clear the worker.
-struct ObservedVRBuilder4D : VRBuilder4D {
-    using VRBuilder4D::VRBuilder4D;
+struct ObservedVRBuilder4D : VRBuilder4D
+{
     using task_thread::IsClearing;
+    using VRBuilder4D::VRBuilder4D;
 };
 
 TEST_F(VRBuilder4DTest, DestroyingAWorkerInTheMiddleOfAPassEndsIt)

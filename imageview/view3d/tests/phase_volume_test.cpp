@@ -28,7 +28,8 @@ int16_t Voxel(int instance, int row, int column)
     return int16_t(-900 + 300 * instance + 17 * row + column);
 }
 
-struct PhaseSeries {
+struct PhaseSeries
+{
     std::string uid = "1.2.826.0.1.3680043.9.7433.4.1";
     int count = 5;
     uint16_t rows = 3;
@@ -41,7 +42,7 @@ struct PhaseSeries {
 // given back afterwards.
 class PhaseVolumeTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         DWORD length = GetEnvironmentVariableA("PROGRAMDATA", savedProgramData, MAX_PATH);
@@ -50,7 +51,10 @@ protected:
         fs::create_directories(programData);
         SetEnvironmentVariableA("PROGRAMDATA", programData.c_str());
     }
-    void TearDown() override { SetEnvironmentVariableA("PROGRAMDATA", hadProgramData ? savedProgramData : nullptr); }
+    void TearDown() override
+    {
+        SetEnvironmentVariableA("PROGRAMDATA", hadProgramData ? savedProgramData : nullptr);
+    }
 
     std::string PhaseFolder() const { return programData + "\\OrvaViewer"; }
 
@@ -105,7 +109,8 @@ void ExpectSlices(const V3VolumeData& volume, const PhaseSeries& phase)
     ASSERT_NE(volume.slices, nullptr);
     const size_t sliceValues = size_t(phase.rows) * phase.columns;
     for (int k = 0; k < phase.count; ++k) {
-        EXPECT_EQ(volume.slices[k], volume.slices[0] + k * sliceValues) << "slice " << k << " lies back to back";
+        EXPECT_EQ(volume.slices[k], volume.slices[0] + k * sliceValues)
+            << "slice " << k << " lies back to back";
         for (int r = 0; r < phase.rows; ++r)
             for (int c = 0; c < phase.columns; ++c)
                 ASSERT_EQ(volume.slices[k][r * phase.columns + c], Voxel(k + 1, r, c))
@@ -152,7 +157,8 @@ TEST_F(PhaseVolumeTest, MapsTheSeriesSliceAfterSliceIntoAFileThatGoesWithThePhas
 
 TEST_F(PhaseVolumeTest, FileNameKeepsOnlyUIDCharacters)
 {
-    struct Case {
+    struct Case
+    {
         const char* uid;
         const char* name;
     };
@@ -212,7 +218,8 @@ TEST_F(PhaseVolumeTest, WithoutProgramDataThePhaseLivesInMemoryOnly)
     ExpectSlices(volume.Volume(), phase);
 }
 
-struct UnusableCase {
+struct UnusableCase
+{
     const char* name;
     int count;
     int oddRowsInstance;
@@ -239,7 +246,8 @@ TEST_P(UnusablePhase, GivesNoSlicesAndLeavesNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusablePhase,
-                         ::testing::Values(UnusableCase{"OneObject", 1, 0, 0}, UnusableCase{"LastObjectTaller", 4, 4, 1},
+                         ::testing::Values(UnusableCase{"OneObject", 1, 0, 0},
+                                           UnusableCase{"LastObjectTaller", 4, 4, 1},
                                            UnusableCase{"MiddleObjectShorter", 4, 2, -1}),
                          [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
 

@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 // What a worker ran, kept apart from the worker so that it can be read after the
 // worker is destroyed. A task equal to `blockingTask` waits in Run until the test
 // opens the gate (or, when it polls, until the clearing flag is set).
-struct TaskLog {
+struct TaskLog
+{
     unsigned long blockingTask = ~0ul;
     bool pollClearing = false;
 
@@ -59,11 +60,11 @@ struct TaskLog {
 
 class RecordingWorker : public task_thread<unsigned long>
 {
-public:
+  public:
     explicit RecordingWorker(TaskLog& log, bool latestOnly = false) : task_thread(latestOnly), log(log) {}
     ~RecordingWorker() { Clear(); }
 
-protected:
+  protected:
     void Run(const unsigned long& task) override
     {
         std::unique_lock<std::mutex> lock(log.mutex);
@@ -88,11 +89,12 @@ protected:
         log.changed.notify_all();
     }
 
-private:
+  private:
     TaskLog& log;
 };
 
-struct BurstCase {
+struct BurstCase
+{
     bool latestOnly;
     std::vector<unsigned long> expected;
 };

@@ -9,7 +9,7 @@
 
 class FakeSeriesWnd : public IGXSeriesWnd
 {
-public:
+  public:
     explicit FakeSeriesWnd(std::vector<std::string>& calls) : calls_(calls) {}
     bool selected = false;
     int imageCount = 0;
@@ -58,13 +58,13 @@ public:
     void ShowOverInfo(bool) override {}
     void HidePatientData(bool) override {}
 
-private:
+  private:
     std::vector<std::string>& calls_;
 };
 
 class FakeImagora : public IGXImagora
 {
-public:
+  public:
     std::vector<std::string> calls;
     FakeSeriesWnd window0{calls};
     bool hasSelection = false; // GetSelectedSeriesWindow gives window0
@@ -127,7 +127,10 @@ public:
     }
     void ResetWW() override { Record("ResetWW"); }
     void ResetTransfer() override { Record("ResetTransfer"); }
-    void SetMouseMode2D(GXMouseMode2D mode) override { Record("SetMouseMode2D(" + std::to_string(int(mode)) + ")"); }
+    void SetMouseMode2D(GXMouseMode2D mode) override
+    {
+        Record("SetMouseMode2D(" + std::to_string(int(mode)) + ")");
+    }
     GXMouseMode2D GetMouseMode2D() override { return GXMouseMode2D(0); }
     bool ReservedCheck(unsigned int) override { return false; }
     void ShowOverInfo(bool show) override { Record(show ? "ShowOverInfo(1)" : "ShowOverInfo(0)"); }
@@ -149,6 +152,6 @@ public:
     bool IsHidePatientData() override { return patientDataHidden; }
     void SetSelectionFrameColor(unsigned long) override {}
 
-private:
+  private:
     void Record(std::string call) { calls.push_back(std::move(call)); }
 };

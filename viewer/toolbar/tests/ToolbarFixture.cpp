@@ -8,8 +8,9 @@
 const wchar_t* SplitPartOf(const wchar_t* name)
 {
     static const wchar_t* const pairs[][2] = {
-        {L"openFolderBtn", L"folderDownBtn"}, {L"tagBtn", L"tagDownBtn"},       {L"rotateBtn", L"rotateDownBtn"},
-        {L"cameraBtn", L"cameraDownBtn"},     {L"graphicDownBtn", L"graphicTab"}, {L"wwDownBtn", L"wwOpt"},
+        {L"openFolderBtn", L"folderDownBtn"}, {L"tagBtn", L"tagDownBtn"},
+        {L"rotateBtn", L"rotateDownBtn"},     {L"cameraBtn", L"cameraDownBtn"},
+        {L"graphicDownBtn", L"graphicTab"},   {L"wwDownBtn", L"wwOpt"},
     };
     for (const auto& pair : pairs)
         if (std::wcscmp(pair[0], name) == 0)
@@ -93,7 +94,8 @@ void ToolbarFixture::Click(const wchar_t* name, Where where, const std::wstring&
 
 HWND ThreadWindowOfClass(const wchar_t* className)
 {
-    struct Search {
+    struct Search
+    {
         const wchar_t* className;
         HWND found;
     } search{className, nullptr};

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-struct ShownMenuItem {
+struct ShownMenuItem
+{
     std::wstring text; // empty for a separator
     bool checked = false;
     bool greyed = false;
 };
 
-struct ShownMenu {
+struct ShownMenu
+{
     std::vector<ShownMenuItem> items;
     POINT at{};
 };
@@ -23,8 +25,9 @@ struct ShownMenu {
 // the part that opens its menu.
 enum class Where { Body, MenuPart };
 
-class ToolbarFixture {
-public:
+class ToolbarFixture
+{
+  public:
     explicit ToolbarFixture(IGXImagora* control);
     ~ToolbarFixture();
 
@@ -38,7 +41,7 @@ public:
     // Menus shown since the fixture was made.
     const std::vector<ShownMenu>& menus() const { return menus_; }
 
-private:
+  private:
     POINT PointOf(const wchar_t* name, Where where) const;
 
     ViewerToolBar bar_;

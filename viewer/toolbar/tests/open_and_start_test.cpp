@@ -21,18 +21,20 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // Keeps the remembered folder of the test prefix as it was.
-class RememberedFolder {
-public:
+class RememberedFolder
+{
+  public:
     RememberedFolder() { had_ = GXWinReg::ReadHKCU(kOpenPathKey, kOpenPathValue, saved_); }
     ~RememberedFolder() { GXWinReg::WriteHKCU(kOpenPathKey, kOpenPathValue, had_ ? saved_.c_str() : ""); }
 
-private:
+  private:
     bool had_ = false;
     GXString saved_;
 };
 
 // Puts the text (NULs included) into the dialog's buffer as the dialog would.
-OpenFileDialogFunction Answer(const std::wstring& buffer, WORD fileOffset, FileChoice choice = FileChoice::Chosen)
+OpenFileDialogFunction Answer(const std::wstring& buffer, WORD fileOffset,
+                              FileChoice choice = FileChoice::Chosen)
 {
     return [=](OPENFILENAMEW& dialog) {
         if (buffer.size() <= dialog.nMaxFile)
@@ -76,14 +78,16 @@ TEST(OpenFolder, TheChosenFolderIsOpenedAndRememberedForNextTime)
 
     EXPECT_EQ(titles, (std::vector<std::string>{"Select folder", "Select folder"}));
     EXPECT_EQ(starts, (std::vector<std::string>{"C:\\before", "C:\\studies\\ct"}));
-    EXPECT_EQ(control.calls, (Calls{"Clear", "OpenFolder(C:\\studies\\ct,-1)", "Clear", "OpenFolder(C:\\studies\\ct,-1)"}));
+    EXPECT_EQ(control.calls,
+              (Calls{"Clear", "OpenFolder(C:\\studies\\ct,-1)", "Clear", "OpenFolder(C:\\studies\\ct,-1)"}));
 }
 
 TEST(OpenFolder, CancellingChangesNothing)
 {
     RememberedFolder keep;
     GXWinReg::WriteHKCU(kOpenPathKey, kOpenPathValue, "C:\\before");
-    GXDialog::SetBrowseForFolderForTests([](HWND, const char*, const char*, GXArray<GXString>&) { return false; });
+    GXDialog::SetBrowseForFolderForTests(
+        [](HWND, const char*, const char*, GXArray<GXString>&) { return false; });
     FakeImagora control;
     ToolbarFixture toolbar(&control);
     toolbar.Click(L"openFolderBtn");
@@ -96,7 +100,8 @@ TEST(OpenFolder, CancellingChangesNothing)
 
 TEST(OpenFiles, ChosenFilesAreOpenedAsFolderSlashName)
 {
-    struct Case {
+    struct Case
+    {
         std::wstring buffer;
         WORD offset;
         Calls expected;
@@ -167,17 +172,22 @@ TEST(OpenFiles, SelectionBuffersAreReadWithinTheirCapacity)
 
 namespace {
 
-struct Started {
+struct Started
+{
     std::wstring file, parameters, folder;
 };
 
 // A launcher file in the program's folder for the length of a test.
-class LauncherFile {
-public:
-    LauncherFile() : path_(std::string(GXUtil::GetModulePath().c_str()) + "Quillkit.exe") { std::ofstream(path_) << "MZ"; }
+class LauncherFile
+{
+  public:
+    LauncherFile() : path_(std::string(GXUtil::GetModulePath().c_str()) + "Quillkit.exe")
+    {
+        std::ofstream(path_) << "MZ";
+    }
     ~LauncherFile() { DeleteFileA(path_.c_str()); }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -186,9 +196,10 @@ private:
 TEST(CompanionTools, StartedByFullPathFromTheProgramFolderWithQuotedParameters)
 {
     std::vector<Started> started;
-    SetShellOpenForTests([&](const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
-        started.push_back({file, parameters, folder});
-    });
+    SetShellOpenForTests(
+        [&](const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
+            started.push_back({file, parameters, folder});
+        });
     const std::wstring folder = GXUtil::GetModulePath().c_wstr();
     {
         LauncherFile launcher;
@@ -209,9 +220,10 @@ TEST(CompanionTools, StartedByFullPathFromTheProgramFolderWithQuotedParameters)
 TEST(CompanionTools, HistogramButtonAndAppMenuStartTheirTools)
 {
     std::vector<Started> started;
-    SetShellOpenForTests([&](const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
-        started.push_back({file, parameters, folder});
-    });
+    SetShellOpenForTests(
+        [&](const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
+            started.push_back({file, parameters, folder});
+        });
     LauncherFile launcher;
     FakeImagora control;
     ToolbarFixture toolbar(&control);

@@ -14,7 +14,8 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-struct CommandCase {
+struct CommandCase
+{
     const wchar_t* control;
     Where where;
     const wchar_t* item; // the menu item chosen, empty when the click runs the command
@@ -79,7 +80,8 @@ TEST(ToolbarCommands, EachControlAndMenuItemMakesItsCall)
         ToolbarFixture toolbar(&control);
         toolbar.bar().EnableButtons(true);
         toolbar.Click(command.control, command.where, command.item);
-        EXPECT_EQ(control.calls, command.expected) << Narrow(command.control) << " / " << Narrow(command.item);
+        EXPECT_EQ(control.calls, command.expected)
+            << Narrow(command.control) << " / " << Narrow(command.item);
     }
 }
 
@@ -114,7 +116,8 @@ TEST(ToolbarCommands, ToolsExcludeEachOther)
     EXPECT_TRUE(dynamic_cast<dui::Option*>(toolbar.Find(L"wwOpt"))->IsSelected());
     toolbar.Click(L"zoomBtn");
     toolbar.Click(L"zoomBtn");
-    EXPECT_EQ(control.calls, (Calls{"SetMouseMode2D(3)", "SetMouseMode2D(1)", "SetMouseMode2D(2)", "SetMouseMode2D(0)"}));
+    EXPECT_EQ(control.calls,
+              (Calls{"SetMouseMode2D(3)", "SetMouseMode2D(1)", "SetMouseMode2D(2)", "SetMouseMode2D(0)"}));
     for (const wchar_t* name : {L"panOpt", L"zoomOpt", L"wwOpt", L"lineOpt"})
         EXPECT_FALSE(dynamic_cast<dui::Option*>(toolbar.Find(name))->IsSelected()) << Narrow(name);
 }
@@ -161,11 +164,11 @@ TEST(ToolbarCommands, EnableButtonsLeavesOpenAppsAndContactAlone)
 {
     FakeImagora control;
     ToolbarFixture toolbar(&control);
-    const wchar_t* const view[] = {L"graphicDownBtn", L"lineOpt",   L"ellipseOpt", L"rectangleOpt", L"angleOpt",
-                                   L"layoutBtn",      L"tagBtn",    L"tagDownBtn", L"zoomOpt",      L"zoomBtn",
-                                   L"panOpt",         L"panBtn",    L"wwOpt",      L"wwDownBtn",    L"cameraBtn",
-                                   L"cameraDownBtn",  L"rotateBtn", L"rotateDownBtn", L"colorsBtn", L"histBtn",
-                                   L"3DBtn"};
+    const wchar_t* const view[] = {
+        L"graphicDownBtn", L"lineOpt",    L"ellipseOpt", L"rectangleOpt",  L"angleOpt",  L"layoutBtn",
+        L"tagBtn",         L"tagDownBtn", L"zoomOpt",    L"zoomBtn",       L"panOpt",    L"panBtn",
+        L"wwOpt",          L"wwDownBtn",  L"cameraBtn",  L"cameraDownBtn", L"rotateBtn", L"rotateDownBtn",
+        L"colorsBtn",      L"histBtn",    L"3DBtn"};
     const wchar_t* const always[] = {L"openFolderBtn", L"folderDownBtn", L"appBtn", L"contactBtn"};
     auto expectEnabled = [&](bool enabled) {
         for (const wchar_t* name : view) {
@@ -207,7 +210,8 @@ TEST(ToolbarCommands, APickedLayoutIsSetAndSelectsWindowZeroWhenNothingIsSelecte
         SendMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
         Pump();
         EXPECT_FALSE(IsWindow(popup));
-        const Calls expected = selection ? Calls{"SetLayout(2,3)"} : Calls{"SetLayout(2,3)", "Series.SetSelected(1)"};
+        const Calls expected =
+            selection ? Calls{"SetLayout(2,3)"} : Calls{"SetLayout(2,3)", "Series.SetSelected(1)"};
         EXPECT_EQ(control.calls, expected);
     }
 }

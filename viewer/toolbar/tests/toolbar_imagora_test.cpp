@@ -13,13 +13,15 @@
 
 namespace {
 
-struct ControlDeleter {
+struct ControlDeleter
+{
     void operator()(IGXImagora* control) const { ReleaseImagora(control); }
 };
 
 // A top-level window holding the control, 400 x 300 client pixels, with CT_small shown.
-class ShownCt : public ::testing::Test {
-protected:
+class ShownCt : public ::testing::Test
+{
+  protected:
     static constexpr int kWidth = 400, kHeight = 300;
 
     void SetUp() override
@@ -27,7 +29,8 @@ protected:
         RECT frame{0, 0, kWidth, kHeight};
         AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
         host_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 50, 80,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr,
+                                nullptr);
         control_.reset(CreateImagora());
         ASSERT_NE(control_->Create(host_, 0, 0, kWidth, kHeight, true), nullptr);
         ASSERT_TRUE(control_->OpenFile(TestFile("CT_small.dcm").c_str(), 0));

@@ -22,7 +22,8 @@ Texts TextsOf(const ShownMenu& menu)
     return texts;
 }
 
-struct MenuCase {
+struct MenuCase
+{
     const wchar_t* control;
     Where where;
     Texts texts;
@@ -31,11 +32,13 @@ struct MenuCase {
 const MenuCase kMenus[] = {
     {L"openFolderBtn", Where::MenuPart, {L"Open DICOM folder", L"Open DICOM file"}},
     {L"tagBtn", Where::MenuPart, {L"Annotations", L"Hide Patient Data", L"Show DICOM tags"}},
-    {L"graphicDownBtn", Where::MenuPart, {L"Length", L"Ellipse", L"Rectangle", L"Angle", L"-", L"Remove all"}},
+    {L"graphicDownBtn",
+     Where::MenuPart,
+     {L"Length", L"Ellipse", L"Rectangle", L"Angle", L"-", L"Remove all"}},
     {L"wwDownBtn",
      Where::MenuPart,
-     {L"Default window", L"-", L"CT Abdomen", L"CT Angio", L"CT Bone", L"CT Brain", L"CT Chest", L"CT Lung", L"-",
-      L"Negative"}},
+     {L"Default window", L"-", L"CT Abdomen", L"CT Angio", L"CT Bone", L"CT Brain", L"CT Chest", L"CT Lung",
+      L"-", L"Negative"}},
     {L"rotateBtn",
      Where::MenuPart,
      {L"Rotate 90\u00B0CCW", L"Rotate 90\u00B0CW", L"-", L"Flip horizontal", L"Flip vertical", L"-",
@@ -94,7 +97,8 @@ TEST(ToolbarMenus, CaptureOfTheSelectedWindowIsGreyedWithoutASelection)
         toolbar.Click(L"cameraBtn", Where::MenuPart, L"Capture the selected window");
         ASSERT_EQ(toolbar.menus().size(), 1u);
         const ShownMenuItem& second = toolbar.menus()[0].items.at(1);
-        EXPECT_EQ(second.text, selection ? L"Capture selected window to clipboard" : L"Capture the selected window");
+        EXPECT_EQ(second.text,
+                  selection ? L"Capture selected window to clipboard" : L"Capture the selected window");
         EXPECT_EQ(second.greyed, !selection);
         EXPECT_FALSE(toolbar.menus()[0].items[0].greyed);
         EXPECT_TRUE(control.calls.empty()); // a greyed item cannot be chosen
@@ -104,9 +108,8 @@ TEST(ToolbarMenus, CaptureOfTheSelectedWindowIsGreyedWithoutASelection)
 TEST(ToolbarMenus, CompanionToolsAndContactMenus)
 {
     std::vector<std::wstring> opened;
-    SetShellOpenForTests([&](const std::wstring& file, const std::wstring&, const std::wstring&) {
-        opened.push_back(file);
-    });
+    SetShellOpenForTests(
+        [&](const std::wstring& file, const std::wstring&, const std::wstring&) { opened.push_back(file); });
     FakeImagora control;
     ToolbarFixture toolbar(&control);
     toolbar.Click(L"appBtn");
@@ -116,8 +119,8 @@ TEST(ToolbarMenus, CompanionToolsAndContactMenus)
     EXPECT_EQ(toolbar.menus()[0].items.size(), 4u);
     for (const ShownMenuItem& item : toolbar.menus()[0].items)
         EXPECT_FALSE(item.text.empty());
-    EXPECT_EQ(TextsOf(toolbar.menus()[1]),
-              (Texts{L"Email: support@orvatools.com", L"Messaging: OrvaTools", L"-", L"Website: www.orvatools.com"}));
+    EXPECT_EQ(TextsOf(toolbar.menus()[1]), (Texts{L"Email: support@orvatools.com", L"Messaging: OrvaTools",
+                                                  L"-", L"Website: www.orvatools.com"}));
     EXPECT_EQ(opened, (std::vector<std::wstring>{L"https://www.orvatools.com"}));
 }
 

@@ -46,7 +46,8 @@ TEST(RegionStatistics, TwoPixelsGiveThePopulationDeviation)
 TEST(RegionStatistics, WholeImageOf256By256CountsEveryPixel)
 {
     const std::vector<short> pixels(256 * 256, -1000);
-    const RegionStatistics s = MeasureRegion(pixels.data(), 256, 256, {0, 0, 256, 256}, RegionShape::Rectangle);
+    const RegionStatistics s =
+        MeasureRegion(pixels.data(), 256, 256, {0, 0, 256, 256}, RegionShape::Rectangle);
     EXPECT_EQ(s.count, 65536u);
     EXPECT_DOUBLE_EQ(s.mean, -1000.0);
     EXPECT_DOUBLE_EQ(s.standardDeviation, 0.0);
@@ -58,7 +59,8 @@ TEST(RegionStatistics, RowStrideIsTheColumnCount)
 {
     // 256 rows of 512 columns; the box at columns 500..501, rows 250..251.
     const std::vector<short> pixels = Ramp(512, 256);
-    const RegionStatistics s = MeasureRegion(pixels.data(), 512, 256, {500, 250, 2, 2}, RegionShape::Rectangle);
+    const RegionStatistics s =
+        MeasureRegion(pixels.data(), 512, 256, {500, 250, 2, 2}, RegionShape::Rectangle);
     EXPECT_EQ(s.count, 4u);
     EXPECT_DOUBLE_EQ(s.mean, 500.5 + 25050.0);
     EXPECT_EQ(s.maximum, 501 + 25100);

@@ -41,7 +41,7 @@ bool IsOrange(uint32_t rgb)
 
 class GraphicsPluginTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(ct.loaded);

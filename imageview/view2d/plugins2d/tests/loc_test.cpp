@@ -68,7 +68,7 @@ int LinePixels(const Capture& capture, int top, int bottom)
 
 class LocTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_NE(target.image(), nullptr);

@@ -21,8 +21,10 @@ struct TestVolume
     V3VolumeData data{};
 
     TestVolume(int x, int y, int z, const std::function<int(int, int, int)>& value,
-               const float (&voxelSpacing)[3] = {0.8f, 1.0f, 2.5f}, const float (&at)[3] = {-10.0f, 20.0f, 100.0f})
-        : dims{x, y, z}, spacing{voxelSpacing[0], voxelSpacing[1], voxelSpacing[2]}, origin{at[0], at[1], at[2]},
+               const float (&voxelSpacing)[3] = {0.8f, 1.0f, 2.5f},
+               const float (&at)[3] = {-10.0f, 20.0f, 100.0f})
+        : dims{x, y, z}, spacing{voxelSpacing[0], voxelSpacing[1], voxelSpacing[2]}, origin{at[0], at[1],
+                                                                                            at[2]},
           voxels(size_t(x) * y * z)
     {
         for (int k = 0; k < z; ++k)

@@ -78,10 +78,17 @@ TEST(CopyHeader, CopiesPatientStudyEquipmentAndWindowOnly)
     {
         unsigned long tag;
         const char* value;
-    } copied[] = {{0x00080005, "ISO_IR 100"}, {0x00100010, "Phantom^Gradient"},
-                  {0x0020000D, "1.2.826.0.1.3680043.2.1143.77.1"}, {0x00101010, "042Y"},
-                  {0x00100040, "O"}, {0x00100020, "PID-42"}, {0x00080080, "Test Hospital"},
-                  {0x00080070, "Test Maker"}, {0x00080060, "CT"}, {0x00281051, "1400"}, {0x00281050, "40"}};
+    } copied[] = {{0x00080005, "ISO_IR 100"},
+                  {0x00100010, "Phantom^Gradient"},
+                  {0x0020000D, "1.2.826.0.1.3680043.2.1143.77.1"},
+                  {0x00101010, "042Y"},
+                  {0x00100040, "O"},
+                  {0x00100020, "PID-42"},
+                  {0x00080080, "Test Hospital"},
+                  {0x00080070, "Test Maker"},
+                  {0x00080060, "CT"},
+                  {0x00281051, "1400"},
+                  {0x00281050, "40"}};
     for (const auto& c : copied) {
         std::string value;
         EXPECT_TRUE(d.GetString(c.tag, value, 0)) << std::hex << c.tag;

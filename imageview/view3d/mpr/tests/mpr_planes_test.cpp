@@ -217,7 +217,8 @@ TEST_F(MPRPlanes, PathPlaneShowsOnePlannedSliceAndPagesRoundTheList)
     // Pixel (r, c) is voxel (4 + c, 3 + 0.8 r) of slice 4.
     const int16_t* pixels = PixelsOf(plane);
     EXPECT_EQ(pixels[0], LinearValue(4, 3, 4));
-    EXPECT_EQ(pixels[5 * 8 + 5], int(std::floor(3 * (4 + 5 * 0.8 / 0.8) + 20 * (3 + 5 * 0.8) + 100 * 4 + 0.5)));
+    EXPECT_EQ(pixels[5 * 8 + 5],
+              int(std::floor(3 * (4 + 5 * 0.8 / 0.8) + 20 * (3 + 5 * 0.8) + 100 * 4 + 0.5)));
 
     const struct
     {

@@ -96,10 +96,10 @@ TEST_F(MPRSlabs, AxialSlabsOfTheViewersThicknessesReachTheSlicesWithinHalfTheirT
         float thickness;
         Shows shows;
     } cases[] = {
-        {MPRBuilder::MaximumSlab, 1, Shows::Base},   {MPRBuilder::MaximumSlab, 2, Shows::Base},
-        {MPRBuilder::MaximumSlab, 3, Shows::Base},   {MPRBuilder::MaximumSlab, 5, Shows::Base},
+        {MPRBuilder::MaximumSlab, 1, Shows::Base},    {MPRBuilder::MaximumSlab, 2, Shows::Base},
+        {MPRBuilder::MaximumSlab, 3, Shows::Base},    {MPRBuilder::MaximumSlab, 5, Shows::Base},
         {MPRBuilder::MaximumSlab, 10, Shows::Bright}, {MPRBuilder::MinimumSlab, 10, Shows::Dark},
-        {MPRBuilder::MinimumSlab, 5, Shows::Base},   {MPRBuilder::AverageSlab, 5, Shows::Base},
+        {MPRBuilder::MinimumSlab, 5, Shows::Base},    {MPRBuilder::AverageSlab, 5, Shows::Base},
         {MPRBuilder::PlainPlane, 5, Shows::Base},
     };
     GXImageObjectEx* plane = builder.GetPlane(axial);
