@@ -1,0 +1,181 @@
+#include "VRBuilder.h"
+
+#include "GXDcmObject.h"
+#include "GXWindowBase.h"
+
+#include <GXDcmFile.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The source attributes the VR image carries.
+const unsigned long headerTags[] = {
+    0x00080005, // Specific Character Set
+    0x00100010, // Patient's Name
+    0x00101010, // Patient's Age
+    0x00100040, // Patient's Sex
+    0x00100020, // Patient ID
+    0x00080080, // Institution Name
+    0x00080070, // Manufacturer
+    0x00080060, // Modality
+};
+
+const float zoomStep = 0.1f;
+const float endoscopeStep = 10.0f;
+
+} // namespace
+
+VRBuilder::VRBuilder() = default;
+
+VRBuilder::~VRBuilder()
+{
+    m_worker4D.Clear();
+    m_worker4D.ClearFrames();
+    Clear();
+}
+
+bool VRBuilder::Build(V3VolumeData volume, GXDcmFile* source)
+{
+    Clear();
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        if (!m_engine.InitData(volume))
+            return false;
+    }
+    m_volume = volume;
+    m_file = new GXDcmFile;
+    CopyHeader(source, m_file);
+    m_object = new GXDcmObject;
+    m_image = new GXImageObjectEx;
+    m_object->SetDcmFile(m_file, 0);
+    m_image->SetDcmObject(m_object, 0);
+    m_image->ResetImagePresentationState();
+    m_image->RegisterCallback(this);
+    Render();
+    for (IVRBuilderCallback* listener : Listeners())
+        listener->OnBuilt();
+    return true;
+}
+
+void VRBuilder::Clear()
+{
+    m_worker4D.Clear();
+    m_worker4D.ClearFrames();
+    m_volume.slices = nullptr;
+    if (m_image)
+        for (IVRBuilderCallback* listener : Listeners())
+            listener->OnCleared();
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        m_engine.Clear();
+    }
+    m_blendPlanes.clear();
+    delete m_image;
+    delete m_object;
+    delete m_file;
+    m_image = nullptr;
+    m_object = nullptr;
+    m_file = nullptr;
+    m_zoom = 1.0f;
+}
+
+void VRBuilder::ZoomStep(float delta)
+{
+    if (m_renderType == V3RenderEndoscopy) {
+        const float step = delta > 0 ? endoscopeStep : delta < 0 ? -endoscopeStep : 0.0f;
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        m_engine.Step(step);
+    } else {
+        if (delta > 0)
+            m_zoom += zoomStep;
+        else if (delta < 0)
+            m_zoom -= zoomStep;
+        m_zoom = std::min(std::max(m_zoom, MinZoom), MaxZoom);
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        m_engine.Zoom(m_zoom);
+    }
+    Render();
+    if (m_renderType == V3RenderEndoscopy)
+        for (IVRBuilderCallback* listener : Listeners())
+            listener->OnCameraMoved();
+}
+
+void VRBuilder::GetRenderSize(int& rows, int& cols)
+{
+    rows = cols = DefaultSize;
+    RECT client;
+    if (m_image && m_image->hostWindow && GetClientRect(m_image->hostWindow->GetWindow(), &client)) {
+        const int width = client.right - client.left - 2;
+        const int height = client.bottom - client.top - 2;
+        if (width > 0 && height > 0) {
+            cols = width;
+            rows = height;
+        }
+    }
+    bool gpuEnabled;
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        gpuEnabled = m_engine.IsGPUEnabled();
+    }
+    if (!gpuEnabled && m_interacting) {
+        rows /= 4;
+        cols /= 4;
+    }
+}
+
+void VRBuilder::OnImageObjectUpdated(GXImageObject* object, unsigned int event, long)
+{
+    if (event != DataUpdate)
+        return;
+    for (IVRBuilderCallback* listener : Listeners())
+        listener->OnImageUpdated(object);
+}
+
+void VRBuilder::OnFrameRendered(int count, int done)
+{
+    for (IVRBuilderCallback* listener : Listeners())
+        listener->On4DFrameRendered(count, done);
+}
+
+void VRBuilder::OnFramesReady()
+{
+    for (IVRBuilderCallback* listener : Listeners())
+        listener->On4DFramesReady();
+}
+
+void VRBuilder::RegisterCallback(IVRBuilderCallback* callback)
+{
+    std::lock_guard<std::mutex> lock(m_listenerLock);
+    if (callback && std::find(m_listeners.begin(), m_listeners.end(), callback) == m_listeners.end())
+        m_listeners.push_back(callback);
+}
+
+void VRBuilder::UnRegisterCallback(IVRBuilderCallback* callback)
+{
+    std::lock_guard<std::mutex> lock(m_listenerLock);
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), callback), m_listeners.end());
+}
+
+// A copy, so that a listener may register or leave while it is called, and the 4D
+// worker may raise events while the UI thread registers.
+std::vector<IVRBuilderCallback*> VRBuilder::Listeners()
+{
+    std::lock_guard<std::mutex> lock(m_listenerLock);
+    return m_listeners;
+}
+
+bool VRBuilder::CopyHeader(GXDcmFile* source, GXDcmFile* target)
+{
+    if (!source || !target)
+        return false;
+    const GXDcmDataset* from = source->GetDataset();
+    GXDcmDataset* to = target->GetDataset();
+    for (unsigned long tag : headerTags) {
+        std::string value;
+        if (from->GetString(tag, value, 0))
+            to->SetString(tag, value.c_str());
+    }
+    return true;
+}

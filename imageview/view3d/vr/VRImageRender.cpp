@@ -1,0 +1,189 @@
+#include "VRBuilder.h"
+
+#include "GXDcmObject.h"
+
+#include <DcmImageInputData.h>
+#include <GXContour.h>
+
+#include <cstring>
+#include <new>
+
+void VRBuilder::Render()
+{
+    if (!m_object)
+        return;
+    int rows, cols;
+    GetRenderSize(rows, cols);
+    if (m_imagingMode == VolumeImaging) {
+        if (RenderVolume(rows, cols))
+            StartPass4D();
+    } else {
+        RenderProjection(rows, cols);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        m_engine.GetOrigin(m_image->centre);
+    }
+    m_image->UpdateImage();
+}
+
+bool VRBuilder::RenderVolume(int rows, int cols)
+{
+    std::vector<uint32_t> raster(size_t(rows) * size_t(cols), 0u);
+    KyImageRGB out{raster.data(), {}};
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        UpdateBlendPlanesLocked(rows, cols);
+        m_engine.Imaging(rows, cols, raster.data(), false, &out, 0);
+        ++m_renderCounter;
+    }
+    StoreColourImage(raster.data(), rows, cols, out.param);
+    return m_4DOn && !m_interacting;
+}
+
+void VRBuilder::RenderProjection(int rows, int cols)
+{
+    std::vector<int16_t> raster(size_t(rows) * size_t(cols), int16_t(0));
+    V3ImageVAL out{raster.data(), {}};
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        switch (m_imagingMode) {
+        case MaximumProjection:
+            m_engine.ImagingMIP(rows, cols, raster.data(), false, &out);
+            break;
+        case AverageProjection:
+            m_engine.ImagingAIP(rows, cols, raster.data(), false, &out);
+            break;
+        case MinimumProjection:
+            m_engine.ImagingMinIP(rows, cols, raster.data(), false, &out);
+            break;
+        default:
+            break;
+        }
+    }
+    StoreGreyImage(raster.data(), rows, cols, out.param);
+}
+
+// A new pass from the new view; the worker is cleared without the engine lock, which
+// its running phase may be waiting for.
+void VRBuilder::StartPass4D()
+{
+    m_worker4D.Clear();
+    m_worker4D.ClearFrames();
+    m_worker4D.Request(m_renderCounter);
+}
+
+namespace {
+
+// The image's pixel record takes a copy of a raster.
+void ReplaceRecord(DcmImageInputData* record, int kind, const void* pixels, size_t bytesPerPixel, int rows, int cols)
+{
+    if (!record)
+        return;
+    const size_t byteCount = size_t(rows) * size_t(cols) * bytesPerPixel;
+    unsigned char* buffer = new unsigned char[byteCount];
+    std::memcpy(buffer, pixels, byteCount);
+    record->Release();
+    record->kind = kind;
+    record->rows = uint16_t(rows);
+    record->columns = uint16_t(cols);
+    record->byteCount = uint32_t(byteCount);
+    record->buffer = buffer;
+    record->ownsBuffer = 1;
+}
+
+} // namespace
+
+void VRBuilder::StoreColourImage(const uint32_t* pixels, int rows, int cols, const KyImageParam& param)
+{
+    m_object->SetPixelDataRGB(reinterpret_cast<unsigned long*>(const_cast<uint32_t*>(pixels)), rows, cols);
+    StoreGeometry(param);
+    ReplaceRecord(m_image->GetOriginalImagePixelData(), DcmImageARGB, pixels, sizeof(uint32_t), rows, cols);
+}
+
+void VRBuilder::StoreGreyImage(const int16_t* pixels, int rows, int cols, const KyImageParam& param)
+{
+    m_object->SetPixelData(const_cast<short*>(pixels), rows, cols);
+    StoreGeometry(param);
+    ReplaceRecord(m_image->GetOriginalImagePixelData(), DcmImageSigned16, pixels, sizeof(int16_t), rows, cols);
+}
+
+void VRBuilder::StoreGeometry(const KyImageParam& param)
+{
+    double orientation[6] = {param.rowDir[0], param.rowDir[1], param.rowDir[2],
+                             param.colDir[0], param.colDir[1], param.colDir[2]};
+    double position[3] = {param.position[0], param.position[1], param.position[2]};
+    double spacing[2] = {param.spacing[0], param.spacing[1]};
+    m_object->SetImageOrientationPatient(orientation);
+    m_object->SetImagePositionPatient(position);
+    m_object->SetPixelSpacing(spacing);
+}
+
+// The raster geometry of the VR image as its DICOM object stores it.
+bool VRBuilder::GetImageGeometry(KyImageParam& param)
+{
+    const double* orientation = m_object->GetImageOrientationPatient();
+    const double* position = m_object->GetImagePositionPatient();
+    const double* spacing = m_object->GetPixelSpacing();
+    param.rows = m_object->GetRows();
+    param.cols = m_object->GetColumns();
+    if (!orientation || !position || !spacing || param.rows < 1 || param.cols < 1)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        param.rowDir[i] = orientation[i];
+        param.colDir[i] = orientation[3 + i];
+        param.position[i] = position[i];
+    }
+    param.spacing[0] = spacing[0];
+    param.spacing[1] = spacing[1];
+    return true;
+}
+
+void VRBuilder::CutByContour(const std::vector<GXPoint>& contour)
+{
+    if (!m_object)
+        return;
+    V3VolumeData volume;
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        if (!m_engine.GetVolumeData(volume))
+            return;
+    }
+    KyImageParam geometry{};
+    if (!GetImageGeometry(geometry))
+        return;
+    std::vector<uint8_t> voxels, screen;
+    std::vector<uint8_t*> planes;
+    try {
+        voxels.assign(size_t(volume.dimX) * size_t(volume.dimY) * size_t(volume.dimZ), 0);
+        screen.assign(size_t(geometry.rows) * size_t(geometry.cols), 0);
+        planes.resize(size_t(volume.dimZ));
+    } catch (const std::bad_alloc&) {
+        return; // no memory for the marks: nothing is cut
+    }
+    for (int z = 0; z < volume.dimZ; ++z)
+        planes[size_t(z)] = voxels.data() + size_t(z) * volume.dimX * volume.dimY;
+    V3VolumeMark mark{planes.data(), volume.dimX, volume.dimY, volume.dimZ};
+    GXContour::FillContour(screen.data(), geometry.cols, geometry.rows, contour, 1);
+    const V3ImageMark screenMask{screen.data(), geometry};
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        if (m_engine.CutFill(screenMask, mark, 1))
+            m_engine.CutAppend(mark);
+    }
+    Render();
+}
+
+bool VRBuilder::Show4DFrame(uint16_t index)
+{
+    if (!m_image)
+        return false;
+    std::vector<uint32_t> pixels;
+    KyImageParam param{};
+    const int size = VRBuilder4D::FrameSize;
+    if (!m_worker4D.CopyFrame(index, pixels, param) || pixels.size() != size_t(size) * size)
+        return false;
+    StoreColourImage(pixels.data(), size, size, param);
+    m_image->UpdateImage();
+    return true;
+}
