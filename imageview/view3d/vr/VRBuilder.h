@@ -28,7 +28,12 @@ class MPRBuilder;
 class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
 {
   public:
-    enum ImagingMode { VolumeImaging = 0, MaximumProjection = 1, AverageProjection = 2, MinimumProjection = 3 };
+    enum ImagingMode {
+        VolumeImaging = 0,
+        MaximumProjection = 1,
+        AverageProjection = 2,
+        MinimumProjection = 3
+    };
     // Rows and columns without a window to fit.
     static constexpr int DefaultSize = 1024;
     static constexpr float MinZoom = 0.1f;

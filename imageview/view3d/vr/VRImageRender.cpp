@@ -76,7 +76,8 @@ void VRBuilder::StartPass4D()
 namespace {
 
 // The image's pixel record takes a copy of a raster.
-void ReplaceRecord(DcmImageInputData* record, int kind, const void* pixels, size_t bytesPerPixel, int rows, int cols)
+void ReplaceRecord(DcmImageInputData* record, int kind, const void* pixels, size_t bytesPerPixel, int rows,
+                   int cols)
 {
     if (!record)
         return;
@@ -105,7 +106,8 @@ void VRBuilder::StoreGreyImage(const int16_t* pixels, int rows, int cols, const 
 {
     m_object->SetPixelData(const_cast<short*>(pixels), rows, cols);
     StoreGeometry(param);
-    ReplaceRecord(m_image->GetOriginalImagePixelData(), DcmImageSigned16, pixels, sizeof(int16_t), rows, cols);
+    ReplaceRecord(m_image->GetOriginalImagePixelData(), DcmImageSigned16, pixels, sizeof(int16_t), rows,
+                  cols);
 }
 
 void VRBuilder::StoreGeometry(const KyImageParam& param)

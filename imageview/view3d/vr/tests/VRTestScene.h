@@ -115,8 +115,9 @@ inline std::vector<int64_t> ImagePixels(VRBuilder& builder)
     DcmImageInputData* record = builder.GetImage()->GetOriginalImagePixelData();
     const size_t count = size_t(record->rows) * record->columns;
     for (size_t i = 0; i < count; ++i)
-        values.push_back(record->kind == DcmImageARGB ? int64_t(reinterpret_cast<const uint32_t*>(record->buffer)[i])
-                                                       : int64_t(reinterpret_cast<const int16_t*>(record->buffer)[i]));
+        values.push_back(record->kind == DcmImageARGB
+                             ? int64_t(reinterpret_cast<const uint32_t*>(record->buffer)[i])
+                             : int64_t(reinterpret_cast<const int16_t*>(record->buffer)[i]));
     return values;
 }
 

@@ -23,8 +23,7 @@ class VRInteraction : public ::testing::Test
     }
 
     // Renders after a direct engine call, as the view control does.
-    template <class Change>
-    void ChangeEngineAndRender(Change change)
+    template <class Change> void ChangeEngineAndRender(Change change)
     {
         {
             std::lock_guard<std::mutex> lock(builder.GetEngineLock());
@@ -141,7 +140,8 @@ TEST_F(VRInteraction, BlendedPlaneShowsOnlyWithTheMPRBuilderAndGoesWhenRemoved)
 TEST_F(VRInteraction, RenderingWith4DOnStartsAPassWhoseFramesCanBeShown)
 {
     // The second phase has its cube moved 6 voxels down.
-    CubeVolume lowered({{cube.low[0], cube.low[1], cube.low[2] - 6}, {cube.high[0], cube.high[1], cube.high[2] - 6}});
+    CubeVolume lowered(
+        {{cube.low[0], cube.low[1], cube.low[2] - 6}, {cube.high[0], cube.high[1], cube.high[2] - 6}});
     builder.GetWorker4D().SetPhases({volume.data, lowered.data});
     builder.Set4DOn(true);
 

@@ -59,7 +59,8 @@ TEST_F(VRRender, FrontViewShowsTheCubeWhereItLies)
     const std::vector<int64_t> pixels = ImagePixels(builder);
 
     // Well inside the cube's outline every pixel shows it; 1.5 voxels outside it none does.
-    double insideTop, insideLeft, insideBottom, insideRight, outsideTop, outsideLeft, outsideBottom, outsideRight;
+    double insideTop, insideLeft, insideBottom, insideRight, outsideTop, outsideLeft, outsideBottom,
+        outsideRight;
     FrontViewPixel(cube.low[0] + 1.5, cube.high[2] - 1.5, insideTop, insideLeft);
     FrontViewPixel(cube.high[0] - 1.5, cube.low[2] + 1.5, insideBottom, insideRight);
     FrontViewPixel(cube.low[0] - 1.5, cube.high[2] + 1.5, outsideTop, outsideLeft);
@@ -144,8 +145,14 @@ TEST_F(VRRender, RenderSizeFollowsTheWindowAndShrinksWhileInteractingOnTheProces
 }
 
 // The value each projection shows along a line of voxels.
-int16_t MaximumOf(const std::vector<int16_t>& line) { return *std::max_element(line.begin(), line.end()); }
-int16_t MinimumOf(const std::vector<int16_t>& line) { return *std::min_element(line.begin(), line.end()); }
+int16_t MaximumOf(const std::vector<int16_t>& line)
+{
+    return *std::max_element(line.begin(), line.end());
+}
+int16_t MinimumOf(const std::vector<int16_t>& line)
+{
+    return *std::min_element(line.begin(), line.end());
+}
 
 TEST_F(VRRender, ProjectionsAlongAxisViewsEqualTheDirectExtremeOfEachVoxelLine)
 {
@@ -200,7 +207,8 @@ TEST_F(VRRender, ProjectionsAlongAxisViewsEqualTheDirectExtremeOfEachVoxelLine)
                 const int16_t expected = c.reduce(line);
                 cubeLines += expected == cubeValue;
                 ++judged;
-                ASSERT_NEAR(pixels[size_t(r) * g.cols + col], expected, 1) << c.mode << " " << r << ", " << col;
+                ASSERT_NEAR(pixels[size_t(r) * g.cols + col], expected, 1)
+                    << c.mode << " " << r << ", " << col;
             }
         EXPECT_GT(judged, 1000) << c.mode;
         if (c.reduce(std::vector<int16_t>{airValue, cubeValue}) == cubeValue) {
@@ -216,7 +224,8 @@ TEST_F(VRRender, AverageProjectionLiesBetweenAirAndCube)
     builder.Render();
     const std::vector<int64_t> pixels = ImagePixels(builder);
     double centreRow, centreColumn, airRow, airColumn;
-    FrontViewPixel((cube.low[0] + cube.high[0]) / 2.0, (cube.low[2] + cube.high[2]) / 2.0, centreRow, centreColumn);
+    FrontViewPixel((cube.low[0] + cube.high[0]) / 2.0, (cube.low[2] + cube.high[2]) / 2.0, centreRow,
+                   centreColumn);
     FrontViewPixel(6.0, 6.0, airRow, airColumn);
     const int64_t throughCube = pixels[size_t(centreRow) * renderCols + size_t(centreColumn)];
     const int64_t throughAir = pixels[size_t(airRow) * renderCols + size_t(airColumn)];
