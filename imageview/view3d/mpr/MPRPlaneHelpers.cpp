@@ -1,10 +1,13 @@
 #include "MPRBuilder.h"
 
+#include "view3d/common/CopyAttributes.h"
+
 #include "GXGraphicData.h"
 
 #include <GXDcmFile.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -29,16 +32,7 @@ const unsigned long headerTags[] = {
 
 bool MPRBuilder::CopyHeader(GXDcmFile* source, GXDcmFile* target)
 {
-    if (!source || !target)
-        return false;
-    const GXDcmDataset* from = source->GetDataset();
-    GXDcmDataset* to = target->GetDataset();
-    for (unsigned long tag : headerTags) {
-        std::string value;
-        if (from->GetString(tag, value, 0))
-            to->SetString(tag, value.c_str());
-    }
-    return true;
+    return CopyAttributes(source, target, headerTags, std::size(headerTags));
 }
 
 void NormalizeWithEpsilon(double v[3])

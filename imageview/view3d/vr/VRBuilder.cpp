@@ -1,11 +1,14 @@
 #include "VRBuilder.h"
 
+#include "view3d/common/CopyAttributes.h"
+
 #include "GXDcmObject.h"
 #include "GXWindowBase.h"
 
 #include <GXDcmFile.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -168,14 +171,5 @@ std::vector<IVRBuilderCallback*> VRBuilder::Listeners()
 
 bool VRBuilder::CopyHeader(GXDcmFile* source, GXDcmFile* target)
 {
-    if (!source || !target)
-        return false;
-    const GXDcmDataset* from = source->GetDataset();
-    GXDcmDataset* to = target->GetDataset();
-    for (unsigned long tag : headerTags) {
-        std::string value;
-        if (from->GetString(tag, value, 0))
-            to->SetString(tag, value.c_str());
-    }
-    return true;
+    return CopyAttributes(source, target, headerTags, std::size(headerTags));
 }
