@@ -8,7 +8,7 @@
 #include "Cuda3D.h"
 #include "Engine3D.h"
 #include "OrthographicCamera.h"
-#include "PerspectiveCamera.h"
+#include "CentralProjectionCamera.h"
 #include "Render3D.h"
 #include "VolumePalette.h"
 

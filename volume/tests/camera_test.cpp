@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "OrthographicCamera.h"
-#include "PerspectiveCamera.h"
+#include "CentralProjectionCamera.h"
 
 namespace {
 

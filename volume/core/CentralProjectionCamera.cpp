@@ -1,4 +1,4 @@
-#include "PerspectiveCamera.h"
+#include "CentralProjectionCamera.h"
 
 #include <cmath>
 
