@@ -10,8 +10,7 @@ namespace {
 
 bool UsableRaster(const KyImageRGB& image)
 {
-    return image.pixels != nullptr && image.param.rows >= 1 && image.param.cols >= 1 &&
-           static_cast<int64_t>(image.param.rows) * image.param.cols <= INT32_MAX;
+    return IsUsableRaster(image.pixels, image.param.rows, image.param.cols);
 }
 
 size_t PixelBytes(const KyImageParam& param)

@@ -73,6 +73,11 @@ bool IsRenderableVolume(const V3VolumeData& volume)
     return true;
 }
 
+bool IsUsableRaster(const void* pixels, int rows, int cols)
+{
+    return pixels != nullptr && rows >= 1 && cols >= 1 && static_cast<int64_t>(rows) * cols <= INT32_MAX;
+}
+
 bool MarkFits(const V3VolumeMark& mark, int dimX, int dimY, int dimZ)
 {
     if (mark.planes == nullptr || mark.dimX != dimX || mark.dimY != dimY || mark.dimZ != dimZ)

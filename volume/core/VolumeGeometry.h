@@ -16,6 +16,10 @@ bool IsRenderableVolume(const V3VolumeData& volume);
 // A mark of the given dimensions with every plane present.
 bool MarkFits(const V3VolumeMark& mark, int dimX, int dimY, int dimZ);
 
+// A raster of at least one row and column, of at most INT32_MAX pixels, with
+// pixels.
+bool IsUsableRaster(const void* pixels, int rows, int cols);
+
 // Fills everything except contentCorners.
 void BuildVolumeParam(const V3VolumeData& volume, VolumeParam& g);
 

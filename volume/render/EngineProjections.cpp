@@ -6,6 +6,7 @@
 #include "RenderPasses.h"
 #include "V3ImageBuffer.h"
 #include "VecMath.h"
+#include "VolumeGeometry.h"
 
 namespace {
 

@@ -11,10 +11,6 @@
 #include "RenderVolume.h"
 #include "V3Records.h"
 
-// A raster of at least one row and column, of at most INT32_MAX pixels, with
-// pixels.
-bool IsUsableRaster(const void* pixels, int rows, int cols);
-
 // Volume rendering through the image's geometry: rays cover the screen region
 // of the visible content, widened to the blend pictures of the image's size;
 // other pixels are left as they are. False for an unusable raster.

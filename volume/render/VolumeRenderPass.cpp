@@ -3,11 +3,6 @@
 #include "RenderPasses.h"
 #include "VolumeGeometry.h"
 
-bool IsUsableRaster(const void* pixels, int rows, int cols)
-{
-    return pixels != nullptr && rows >= 1 && cols >= 1 && static_cast<int64_t>(rows) * cols <= INT32_MAX;
-}
-
 bool RenderVolumeImage(RenderVolume& target, const VolumePalette& table, const V3BlendParam& blend,
                        KyImageRGB& image, int maxThreads)
 {
