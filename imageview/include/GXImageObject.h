@@ -141,6 +141,8 @@ class IMAGORA_API GXImageObject : public IGXImageObject
     struct Record;
 
     void RaiseEvent(unsigned int event, long param);
+    // Shows the image under the window as given (width 0: its whole range), unless it is already.
+    void ApplyWindow(double centre, double width, bool notify);
     // The identity with the pixel-aspect stretch of the DICOM object.
     GXMatrix2R2C AspectMatrix();
 

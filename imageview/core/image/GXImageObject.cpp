@@ -109,10 +109,14 @@ void GXImageObject::SetPan(float x, float y, bool notify)
 
 void GXImageObject::SetWW(double centre, double width, bool notify)
 {
-    GXImagePresentationState& state = m_record->state;
     if (std::isnan(centre) || std::isnan(width))
         return;
-    width = std::max(width, minimumWindowWidth);
+    ApplyWindow(centre, std::max(width, minimumWindowWidth), notify);
+}
+
+void GXImageObject::ApplyWindow(double centre, double width, bool notify)
+{
+    GXImagePresentationState& state = m_record->state;
     if (centre == state.windowCentre && width == state.windowWidth)
         return;
     state.windowCentre = centre;
@@ -293,18 +297,10 @@ void GXImageObject::ResetWW()
     IGXDcmObject* object = m_record->object;
     if (!object)
         return;
-    if (object->GetWindowWidth() > 0) {
+    if (object->GetWindowWidth() > 0)
         WW(object->GetWindowCenter(), object->GetWindowWidth());
-        return;
-    }
-    // Without a stored window the image starts over its whole range (width 0): go back to it.
-    GXImagePresentationState& state = m_record->state;
-    if (state.windowCentre == 0 && state.windowWidth == 0)
-        return;
-    state.windowCentre = state.windowWidth = 0;
-    ActiveUpdateBitmapFlag(true, true);
-    TriggerImageObjectDataUpdateEvent();
-    TriggerImageOjbectWWUpdateEvent();
+    else // without a stored window the image starts over its whole range
+        ApplyWindow(0, 0, true);
 }
 
 void GXImageObject::ResetTransfer()
