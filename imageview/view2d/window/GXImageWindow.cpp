@@ -10,13 +10,13 @@
 #include "view2d/plugins2d/GXPluginOverlay.h"
 #include "view2d/plugins2d/GXPluginRuler.h"
 #include "view2d/plugins2d/GXPluginValue.h"
+#include "view2d/series/Listeners.h"
 #include "view2d/window/CaptureWindowBitmap.h"
 #include "view2d/window/ImageWindowRecord.h"
 #include "view2d/window/OverlayFontSize.h"
 
 #include <GXRectF.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,19 +27,6 @@ const char* MouseModeKeyword(GXMouseMode2D mode)
     static const char* const keywords[] = {"",          "WW",      "ZOOM",   "PAN",   "VALUE",
                                            "RECTANGLE", "ELLIPSE", "LENGTH", "ANGLE", "SLICES"};
     return mode >= 0 && mode <= GXMouseSlices ? keywords[mode] : "";
-}
-
-template <typename T> void AddListener(std::vector<T*>& listeners, T* listener)
-{
-    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back(listener);
-}
-
-template <typename T> void RemoveListener(std::vector<T*>& listeners, T* listener)
-{
-    const auto found = std::find(listeners.begin(), listeners.end(), listener);
-    if (listener && found != listeners.end())
-        listeners.erase(found);
 }
 
 GXRectF ToRectF(const RECT& rect)
