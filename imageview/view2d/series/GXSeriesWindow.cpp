@@ -255,12 +255,7 @@ LRESULT GXSeriesWindow::OnSize(WPARAM, LPARAM, int& handled)
     return 0;
 }
 
-LRESULT GXSeriesWindow::OnMouseWheel(WPARAM wParam, LPARAM, int& handled)
+LRESULT GXSeriesWindow::OnMouseWheel(WPARAM wParam, LPARAM lParam, int& handled)
 {
-    if (GET_WHEEL_DELTA_WPARAM(wParam) >= 0)
-        m_scrollbar.StepBack();
-    else
-        m_scrollbar.StepForward();
-    handled = 1;
-    return 0;
+    return m_scrollbar.OnMouseWheel(wParam, lParam, handled);
 }
