@@ -2,11 +2,13 @@
 #include "GXImageWindow.h"
 
 #include "GXImageObject.h"
+#include "core/image/MemoryCanvas.h"
 #include "view2d/ForegroundText.h"
 #include "view2d/window/ImageWindowRecord.h"
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,9 +29,8 @@ LRESULT GXImageWindow::OnPaint(WPARAM, LPARAM, int& handled)
     GetClientRect(GetWindow(), &client);
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    HDC memoryDc = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ oldBitmap = SelectObject(memoryDc, bitmap);
+    MemoryCanvas canvas(std::max(width, 1), std::max(height, 1));
+    HDC memoryDc = canvas.Dc();
     {
         Gdiplus::Graphics graphics(memoryDc);
         Gdiplus::SolidBrush background{Gdiplus::Color(kBackground)};
@@ -50,9 +51,6 @@ LRESULT GXImageWindow::OnPaint(WPARAM, LPARAM, int& handled)
     DrawForegroundText(memoryDc, client);
 
     BitBlt(dc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
-    SelectObject(memoryDc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memoryDc);
     EndPaint(GetWindow(), &paint);
     handled = 1;
     return 0;
