@@ -9,6 +9,7 @@
 #include "GXMouseMode2D.h"
 #include "GXWindowBase.h"
 #include "view2d/series/GXSeriesWindow.h"
+#include "view2d/series/Listeners.h"
 
 #include <atomic>
 #include <cstdint>
@@ -118,9 +119,7 @@ class GXMainWindow : public GXWindowBase,
     // Tells every host callback; a callback may unregister meanwhile.
     template <typename Tell> void TellHost(Tell tell)
     {
-        const std::vector<IGXViewerCtrlCallback*> callbacks = m_callbacks;
-        for (IGXViewerCtrlCallback* callback : callbacks)
-            tell(callback);
+        TellListeners(m_callbacks, tell);
     }
 
     ULONG_PTR m_gdiplusToken = 0;

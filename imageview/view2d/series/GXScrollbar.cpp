@@ -74,9 +74,7 @@ void GXScrollbar::ChangePosition(int position)
 
 void GXScrollbar::NotifyScroll()
 {
-    const std::vector<IGXScrollCallback*> listeners = m_listeners;
-    for (IGXScrollCallback* listener : listeners)
-        listener->OnScroll(m_position);
+    TellListeners(m_listeners, [this](IGXScrollCallback* listener) { listener->OnScroll(m_position); });
 }
 
 void GXScrollbar::Recalculate()

@@ -1,6 +1,6 @@
 #pragma once
 // Lists of listeners that are not owned: no null, no duplicates, removal of the first
-// occurrence. Raise events to a copy, since a listener may unregister while it is told.
+// occurrence. TellListeners tells a copy, since a listener may unregister while it is told.
 #include <algorithm>
 #include <vector>
 
@@ -15,4 +15,11 @@ template <typename T> void RemoveListener(std::vector<T*>& listeners, T* listene
     const auto found = std::find(listeners.begin(), listeners.end(), listener);
     if (found != listeners.end())
         listeners.erase(found);
+}
+
+template <typename T, typename Tell> void TellListeners(const std::vector<T*>& listeners, Tell tell)
+{
+    const std::vector<T*> copy = listeners;
+    for (T* listener : copy)
+        tell(listener);
 }

@@ -31,9 +31,9 @@ void GXSeriesWindow::SetSelected(bool selected)
     m_selected = selected;
     if (!selected)
         ForEachImage([](GXImageObject* image) { image->SetSelected(false); });
-    const auto listeners = m_listeners;
-    for (IGXSeriesWindowCallback* listener : listeners)
+    TellListeners(m_listeners, [&](IGXSeriesWindowCallback* listener) {
         listener->OnSeriesWindowSelectedEvent(this, selected);
+    });
 }
 
 bool GXSeriesWindow::IsSelected()
@@ -54,12 +54,11 @@ GXArray<IGXImageObject*> GXSeriesWindow::GetSelectedImageObjects()
 void GXSeriesWindow::OnImageWindowMessageEvent(GXImageWindow* window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_CONTEXTMENU: {
-        const auto listeners = m_listeners;
-        for (IGXSeriesWindowCallback* listener : listeners)
+    case WM_CONTEXTMENU:
+        TellListeners(m_listeners, [&](IGXSeriesWindowCallback* listener) {
             listener->OnSeriesWindowMessageEvent(this, window, msg, wParam, lParam);
+        });
         break;
-    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -100,9 +99,9 @@ void GXSeriesWindow::OnImageObjectChangedEvent(GXImageWindow* window, IGXImageOb
 {
     if (m_windows.empty() || window != m_windows.front())
         return;
-    const auto listeners = m_listeners;
-    for (IGXSeriesWindowCallback* listener : listeners)
+    TellListeners(m_listeners, [&](IGXSeriesWindowCallback* listener) {
         listener->OnCurrentImageChangedEvent(this, image);
+    });
 }
 
 void GXSeriesWindow::OnImageObjectUpdated(GXImageObject* source, unsigned int event, long)

@@ -1,6 +1,7 @@
 // GXImageWindow: input goes to the plug-ins first, then to the listeners.
 #include "GXImageWindow.h"
 
+#include "view2d/series/Listeners.h"
 #include "view2d/window/ImageWindowRecord.h"
 
 #include <windowsx.h>
@@ -19,20 +20,17 @@ bool IsShortRightClick(LPARAM down, LPARAM up)
 
 void GXImageWindow::TriggerImageWindowMessageEvent(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    // A copy: a listener may unregister while it is told.
-    const auto listeners = m_data->listeners;
-    for (IGXImageWindowCallback* listener : listeners)
+    TellListeners(m_data->listeners, [&](IGXImageWindowCallback* listener) {
         listener->OnImageWindowMessageEvent(this, msg, wParam, lParam);
+    });
 }
 
 void GXImageWindow::TriggerImageObjectChangedEvent(IGXImageObject* image)
 {
-    const auto listeners = m_data->listeners;
-    for (IGXImageWindowCallback* listener : listeners)
-        listener->OnImageObjectChangedEvent(this, image);
-    const auto hostListeners = m_data->hostListeners;
-    for (IPluginHostCallback* listener : hostListeners)
-        listener->OnImageObjectChangedEvent(image);
+    TellListeners(m_data->listeners,
+                  [&](IGXImageWindowCallback* listener) { listener->OnImageObjectChangedEvent(this, image); });
+    TellListeners(m_data->hostListeners,
+                  [&](IPluginHostCallback* listener) { listener->OnImageObjectChangedEvent(image); });
 }
 
 bool GXImageWindow::NotifyMessage(UINT msg, WPARAM wParam, LPARAM lParam)
