@@ -1,6 +1,7 @@
 #include "MPRBuilder.h"
 
 #include "EngineImage.h"
+#include "view3d/common/SyntheticImage.h"
 
 #include "GXDcmObject.h"
 #include "core/data/DcmTags.h"
@@ -10,7 +11,6 @@
 #include <GXDcmFile.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -107,29 +107,11 @@ void MPRBuilder::PutImage(int slot, const V3ImageData& image, int instanceNumber
     // An image without usable pixels leaves the plane as it was.
     if (!record || !IsStorableImage(image))
         return;
-    const size_t count = size_t(image.rows) * size_t(image.cols);
-    unsigned char* buffer = new unsigned char[count * sizeof(int16_t)];
-    std::memcpy(buffer, image.pixels, count * sizeof(int16_t));
-    record->Release();
-    record->kind = DcmImageSigned16;
-    record->rows = uint16_t(image.rows);
-    record->columns = uint16_t(image.cols);
-    record->byteCount = uint32_t(count * sizeof(int16_t));
-    record->buffer = buffer;
-    record->ownsBuffer = 1;
-    record->rescaleIntercept = 0.0;
-    record->rescaleSlope = 1.0;
+    ReplacePixelRecord(record, DcmImageSigned16, image.pixels, sizeof(int16_t), image.rows, image.cols);
 
     GXDcmObject* object = m_objects[slot];
     object->SetPixelData(image.pixels, image.rows, image.cols);
-    const KyImageParam& param = image.param;
-    double orientation[6] = {param.rowDir[0], param.rowDir[1], param.rowDir[2],
-                             param.colDir[0], param.colDir[1], param.colDir[2]};
-    double position[3] = {param.position[0], param.position[1], param.position[2]};
-    double spacing[2] = {param.spacing[0], param.spacing[1]};
-    object->SetImageOrientationPatient(orientation);
-    object->SetImagePositionPatient(position);
-    object->SetPixelSpacing(spacing);
+    SetImageGeometry(object, image.param);
     if (instanceNumber > 0)
         m_files[slot]->GetDataset()->SetInt32(DcmTag::InstanceNumber, instanceNumber);
     plane->UpdateImage();

@@ -123,7 +123,6 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     // The image's pixel record and the DICOM object take a raster and its geometry.
     void StoreColourImage(const uint32_t* pixels, int rows, int cols, const KyImageParam& param);
     void StoreGreyImage(const int16_t* pixels, int rows, int cols, const KyImageParam& param);
-    void StoreGeometry(const KyImageParam& param);
     bool GetImageGeometry(KyImageParam& param);
     void StartPass4D();
     // With the engine lock held.

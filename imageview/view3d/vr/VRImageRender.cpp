@@ -1,11 +1,12 @@
 #include "VRBuilder.h"
 
+#include "view3d/common/SyntheticImage.h"
+
 #include "GXDcmObject.h"
 
 #include <DcmImageInputData.h>
 #include <GXContour.h>
 
-#include <cstring>
 #include <new>
 
 void VRBuilder::Render()
@@ -73,52 +74,19 @@ void VRBuilder::StartPass4D()
     m_worker4D.Request(m_renderCounter);
 }
 
-namespace {
-
-// The image's pixel record takes a copy of a raster.
-void ReplaceRecord(DcmImageInputData* record, int kind, const void* pixels, size_t bytesPerPixel, int rows,
-                   int cols)
-{
-    if (!record)
-        return;
-    const size_t byteCount = size_t(rows) * size_t(cols) * bytesPerPixel;
-    unsigned char* buffer = new unsigned char[byteCount];
-    std::memcpy(buffer, pixels, byteCount);
-    record->Release();
-    record->kind = kind;
-    record->rows = uint16_t(rows);
-    record->columns = uint16_t(cols);
-    record->byteCount = uint32_t(byteCount);
-    record->buffer = buffer;
-    record->ownsBuffer = 1;
-}
-
-} // namespace
-
 void VRBuilder::StoreColourImage(const uint32_t* pixels, int rows, int cols, const KyImageParam& param)
 {
     m_object->SetPixelDataRGB(reinterpret_cast<unsigned long*>(const_cast<uint32_t*>(pixels)), rows, cols);
-    StoreGeometry(param);
-    ReplaceRecord(m_image->GetOriginalImagePixelData(), DcmImageARGB, pixels, sizeof(uint32_t), rows, cols);
+    SetImageGeometry(m_object, param);
+    ReplacePixelRecord(m_image->GetOriginalImagePixelData(), DcmImageARGB, pixels, sizeof(uint32_t), rows, cols);
 }
 
 void VRBuilder::StoreGreyImage(const int16_t* pixels, int rows, int cols, const KyImageParam& param)
 {
     m_object->SetPixelData(const_cast<short*>(pixels), rows, cols);
-    StoreGeometry(param);
-    ReplaceRecord(m_image->GetOriginalImagePixelData(), DcmImageSigned16, pixels, sizeof(int16_t), rows,
-                  cols);
-}
-
-void VRBuilder::StoreGeometry(const KyImageParam& param)
-{
-    double orientation[6] = {param.rowDir[0], param.rowDir[1], param.rowDir[2],
-                             param.colDir[0], param.colDir[1], param.colDir[2]};
-    double position[3] = {param.position[0], param.position[1], param.position[2]};
-    double spacing[2] = {param.spacing[0], param.spacing[1]};
-    m_object->SetImageOrientationPatient(orientation);
-    m_object->SetImagePositionPatient(position);
-    m_object->SetPixelSpacing(spacing);
+    SetImageGeometry(m_object, param);
+    ReplacePixelRecord(m_image->GetOriginalImagePixelData(), DcmImageSigned16, pixels, sizeof(int16_t), rows,
+                       cols);
 }
 
 // The raster geometry of the VR image as its DICOM object stores it.
