@@ -3,6 +3,7 @@
 #include "GXDcmObject.h"
 #include "IGXGraphicMgr.h"
 #include "core/data/DcmTags.h"
+#include "core/graphics/Vector3.h"
 
 #include <GXDcmFile.h>
 
@@ -145,8 +146,8 @@ bool MPRBuilder::MoveCentreAlongNormal(int type, float sign)
     }
     const double* row = orientation;
     const double* column = orientation + 3;
-    double normal[3] = {row[1] * column[2] - row[2] * column[1], row[2] * column[0] - row[0] * column[2],
-                        row[0] * column[1] - row[1] * column[0]};
+    double normal[3];
+    Cross(Vector3::From(row), Vector3::From(column)).To(normal);
     NormalizeWithEpsilon(normal);
     const double step = sign * plane->sliceStep;
     return SetOrigin(float(centre[0] + step * normal[0]), float(centre[1] + step * normal[1]),

@@ -3,6 +3,7 @@
 #include "EngineImage.h"
 
 #include "core/data/DcmTags.h"
+#include "core/graphics/Vector3.h"
 
 #include <GXDcmFile.h>
 #include <GXDcmGetSet.h>
@@ -85,9 +86,8 @@ bool MPRBuilder::ExportSeries(int type, std::vector<GXDcmFile*>& out, float spac
     }
     if (count <= 0)
         return false;
-    double step[3] = {first.rowDir[1] * first.colDir[2] - first.rowDir[2] * first.colDir[1],
-                      first.rowDir[2] * first.colDir[0] - first.rowDir[0] * first.colDir[2],
-                      first.rowDir[0] * first.colDir[1] - first.rowDir[1] * first.colDir[0]};
+    double step[3];
+    Cross(Vector3::From(first.rowDir), Vector3::From(first.colDir)).To(step);
     NormalizeWithEpsilon(step);
     const GXString seriesUID = GXDcmUtil::GenerateUID(GXUIDSeries);
     const GXDcmDataset& header = *m_files[slot]->GetDataset();
