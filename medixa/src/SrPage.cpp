@@ -18,12 +18,9 @@ const int pageHeight = 964;
 const wchar_t* const fontName = L"Times New Roman";
 const float fontPixels = 24.0f;
 
-// Only whole lines are measured and drawn, so that no line is cut between two pages.
-const Gdiplus::StringFormat& PageFormat()
-{
-    static const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsLineLimit);
-    return format;
-}
+// Only whole lines are measured and drawn, so that no line is cut between two pages. Made per
+// call: a static one would be destroyed after GDI+ has shut down.
+const Gdiplus::StringFormatFlags pageFormatFlags = Gdiplus::StringFormatFlagsLineLimit;
 
 } // namespace
 
@@ -34,6 +31,7 @@ std::vector<std::wstring> GXDcmUtil::SplitSRTextIntoPages(const std::wstring& te
         return pages;
     Gdiplus::FontFamily family(fontName);
     Gdiplus::Font font(&family, fontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    const Gdiplus::StringFormat format(pageFormatFlags);
     if (family.GetLastStatus() != Gdiplus::Ok || font.GetLastStatus() != Gdiplus::Ok)
         return pages;
     HDC screen = GetDC(nullptr);
@@ -47,7 +45,7 @@ std::vector<std::wstring> GXDcmUtil::SplitSRTextIntoPages(const std::wstring& te
             const size_t rest = text.size() - start;
             Gdiplus::RectF bounds;
             INT fitted = 0, lines = 0;
-            graphics.MeasureString(text.c_str() + start, INT(rest), &font, box, &PageFormat(), &bounds, &fitted,
+            graphics.MeasureString(text.c_str() + start, INT(rest), &font, box, &format, &bounds, &fitted,
                                    &lines);
             // When nothing fits, the rest is the last page.
             const size_t length = fitted > 0 ? std::min(size_t(fitted), rest) : rest;
@@ -72,6 +70,7 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
     const std::wstring& page = pages[index];
     Gdiplus::FontFamily family(fontName);
     Gdiplus::Font font(&family, fontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    const Gdiplus::StringFormat format(pageFormatFlags);
 
     Gdiplus::Bitmap bitmap(pageWidth, pageHeight, PixelFormat32bppRGB);
     {
@@ -80,7 +79,7 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
         const Gdiplus::RectF box(0, 0, float(pageWidth), float(pageHeight));
-        graphics.DrawString(page.c_str(), INT(page.size()), &font, box, &PageFormat(), &ink);
+        graphics.DrawString(page.c_str(), INT(page.size()), &font, box, &format, &ink);
     }
     Gdiplus::BitmapData pixels;
     const Gdiplus::Rect all(0, 0, pageWidth, pageHeight);
@@ -91,7 +90,7 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
         for (int y = 0; y < pageHeight; ++y) {
             const unsigned char* row = static_cast<const unsigned char*>(pixels.Scan0) + y * pixels.Stride;
             for (int x = 0; x < pageWidth; ++x)
-                grey[y * pageWidth + x] = row[x * 4 + 1];   // text is grey: green stands for all
+                grey[y * pageWidth + x] = row[x * 4 + 1]; // text is grey: green stands for all
         }
     }
     bitmap.UnlockBits(&pixels);
