@@ -104,7 +104,6 @@ void ViewerSeriesList::AddSeries(IGXDcmSeries* series)
     }
     for (auto& existing : record->series) {
         if (existing->uid == (seriesUid ? seriesUid : "")) {
-            existing->imageCount = series->GetObjectCount();
             UpdateSeriesItem(*existing);
             OnListChange.Fire();
             return;
@@ -127,9 +126,7 @@ void ViewerSeriesList::AddStudy(IGXDcmSeries* series)
         return;
     auto record = std::make_unique<StudyRecord>();
     IGXDcmStudy* study = series->GetStudy();
-    record->seriesCount = study ? study->GetSeriesCount() : 0;
     record->uid = study && study->GetStudyInstanceUID() ? study->GetStudyInstanceUID() : "";
-    record->study = study;
     record->header = header;
     if (dui::Option* option = HeaderOption(header)) {
         option->SetTag(reinterpret_cast<UINT_PTR>(record.get()));
@@ -152,7 +149,6 @@ std::unique_ptr<ViewerSeriesList::SeriesRecord> ViewerSeriesList::CreateSeriesIt
     if (!entry)
         return nullptr;
     auto record = std::make_unique<SeriesRecord>();
-    record->imageCount = series->GetObjectCount();
     record->uid = series->GetSeriesInstanceUID() ? series->GetSeriesInstanceUID() : "";
     record->series = series;
     record->entry = entry;

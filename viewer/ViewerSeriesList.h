@@ -42,7 +42,6 @@ protected:
 
 private:
     struct SeriesRecord {
-        int imageCount = 0;
         std::string uid;
         IGXDcmSeries* series = nullptr;
         dui::Container* entry = nullptr;
@@ -50,10 +49,8 @@ private:
     };
     struct StudyRecord {
         bool collapsed = false;
-        int seriesCount = 0;
         std::string uid;
         dui::Container* header = nullptr;
-        IGXDcmStudy* study = nullptr;
         std::vector<std::unique_ptr<SeriesRecord>> series;
     };
 

@@ -5,8 +5,6 @@
 
 #include <GXUtil.h>
 
-#include <tuple>
-
 ViewerUpdateWindow::ViewerUpdateWindow(const UpdateTexts& texts, InstallerActions actions)
     : texts_(texts), actions_(std::move(actions))
 {
@@ -69,11 +67,11 @@ void ViewerUpdateWindow::OnCreate()
 
 void ViewerUpdateWindow::OnDownloadProgress()
 {
-    std::tie(total_, received_) = job_->GetProgress();
+    const auto [total, received] = job_->GetProgress();
     if (progress_)
-        progress_->SetValue(DownloadPercent(total_, received_));
+        progress_->SetValue(DownloadPercent(total, received));
     if (progressValueLabel_)
-        progressValueLabel_->SetText(DownloadSizeText(received_) + L"/" + DownloadSizeText(total_));
+        progressValueLabel_->SetText(DownloadSizeText(received) + L"/" + DownloadSizeText(total));
 }
 
 void ViewerUpdateWindow::OnFileName()

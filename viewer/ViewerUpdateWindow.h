@@ -31,8 +31,6 @@ class ViewerUpdateWindow : public dui::WindowBase
     dui::Progress* progress_ = nullptr;
     dui::Control* progressValueLabel_ = nullptr;
     dui::Control* downloadFileNameLabel_ = nullptr;
-    double total_ = 1.0;
-    double received_ = 1.0;
     const UpdateTexts texts_;
     const InstallerActions actions_;
     std::shared_ptr<DownloadJob> job_;
