@@ -97,8 +97,9 @@ void ViewerSeriesList::AddSeries(IGXDcmSeries* series)
     const char* studyUid = study ? study->GetStudyInstanceUID() : nullptr;
     const char* seriesUid = series->GetSeriesInstanceUID();
     StudyRecord* record = FindStudy(studyUid ? studyUid : "");
+    if (!record)
+        record = AddStudy(series);
     if (!record) {
-        AddStudy(series);
         OnListChange.Fire();
         return;
     }
@@ -119,11 +120,11 @@ void ViewerSeriesList::AddSeries(IGXDcmSeries* series)
     OnListChange.Fire();
 }
 
-void ViewerSeriesList::AddStudy(IGXDcmSeries* series)
+ViewerSeriesList::StudyRecord* ViewerSeriesList::AddStudy(IGXDcmSeries* series)
 {
     dui::Container* header = BuildPiece(IDX_STUDY_HEADER, pm_);
     if (!header)
-        return;
+        return nullptr;
     auto record = std::make_unique<StudyRecord>();
     IGXDcmStudy* study = series->GetStudy();
     record->uid = study && study->GetStudyInstanceUID() ? study->GetStudyInstanceUID() : "";
@@ -134,13 +135,8 @@ void ViewerSeriesList::AddStudy(IGXDcmSeries* series)
     }
     list_->Add(header);
     studies_.push_back(std::move(record));
-    StudyRecord& added = *studies_.back();
     FormatStudyHeader(header, study);
-    if (auto item = CreateSeriesItem(series)) {
-        list_->Add(item->entry);
-        added.series.push_back(std::move(item));
-        UpdateSeriesItem(*added.series.back());
-    }
+    return studies_.back().get();
 }
 
 std::unique_ptr<ViewerSeriesList::SeriesRecord> ViewerSeriesList::CreateSeriesItem(IGXDcmSeries* series)

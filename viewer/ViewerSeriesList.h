@@ -56,7 +56,8 @@ private:
 
     void InitControls();
     StudyRecord* FindStudy(const char* studyInstanceUID);
-    void AddStudy(IGXDcmSeries* series);
+    // The header of the series' study, added to the end of the list.
+    StudyRecord* AddStudy(IGXDcmSeries* series);
     void FormatStudyHeader(dui::Container* header, IGXDcmStudy* study);
     void UpdateSeriesItem(SeriesRecord& record);
     std::unique_ptr<SeriesRecord> CreateSeriesItem(IGXDcmSeries* series);
