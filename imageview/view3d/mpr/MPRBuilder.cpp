@@ -51,6 +51,7 @@ bool MPRBuilder::Init(V3VolumeData volume, GXDcmFile* source)
     for (int slot = 0; slot < PlaneCount; ++slot) {
         m_files[slot] = new GXDcmFile;
         CopyHeader(source, m_files[slot]);
+        CopyRescale(source, m_files[slot]);
         if (planeTypes[slot] == PathPlane)
             m_files[slot]->GetDataset()->SetUint8Array(DcmTag::PixelData, nullptr, 0);
         m_objects[slot] = new GXDcmObject;

@@ -108,6 +108,10 @@ class MPRBuilder : public IGXImageObjectCallback
     // Modality and the window of source into target (first values, where source
     // has them). False when either is null.
     static bool CopyHeader(GXDcmFile* source, GXDcmFile* target);
+    // Writes the rescale of source's first frame into target, so that the planes,
+    // which hold the volume's stored values, show, read out and export modality values
+    // as the source images do. False when either is null or source has no rescale.
+    static bool CopyRescale(GXDcmFile* source, GXDcmFile* target);
 
   private:
     // Plane slots in the order axial, coronal, sagittal, path.

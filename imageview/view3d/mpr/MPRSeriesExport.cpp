@@ -1,5 +1,6 @@
 #include "MPRBuilder.h"
 
+#include "DecimalStrings.h"
 #include "EngineImage.h"
 
 #include "core/data/DcmTags.h"
@@ -9,22 +10,9 @@
 #include <GXDcmGetSet.h>
 #include <GXDcmUtil.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
-
-// Numbers as one DS text of backslash-separated values (at most 16 characters each).
-std::string DecimalStrings(const double* values, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%.9g", values[i]);
-        text += (i ? "\\" : "") + std::string(value);
-    }
-    return text;
-}
 
 // Where the slice lies: its position, orientation and pixel spacing.
 bool WriteGeometry(GXDcmDataset& dataset, const KyImageParam& param)

@@ -1,17 +1,14 @@
+#include "ExportReadBack.h"
 #include "MPRTestVolume.h"
 
 #include "view3d/mpr/MPRBuilder.h"
 
-#include <DatasetAccess.h>
 #include <Engine3D.h>
 #include <GXDcmUtil.h>
-
-#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -32,23 +29,6 @@ struct ExportedFiles
             delete file;
     }
 };
-
-// Writes a dataset as a DICOM file through DCMTK and reads it back through the DICOM layer.
-std::unique_ptr<GXDcmFile> WriteAndReadBack(GXDcmFile& file, int index)
-{
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mpr-export-tests";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / ("slice" + std::to_string(index) + ".dcm")).string();
-    DcmDataset* dataset = dynamic_cast<DcmDataset*>(&GXDcmAccess::Item(*file.GetDataset()));
-    EXPECT_NE(dataset, nullptr);
-    DcmFileFormat written(dataset);
-    const OFCondition status = written.saveFile(path.c_str(), EXS_LittleEndianExplicit);
-    EXPECT_TRUE(status.good()) << status.text();
-    auto read = std::make_unique<GXDcmFile>();
-    EXPECT_TRUE(read->LoadFile(path.c_str(), true));
-    std::filesystem::remove(path);
-    return read;
-}
 
 std::vector<double> Numbers(GXDcmDataset& dataset, unsigned long tag, int count)
 {

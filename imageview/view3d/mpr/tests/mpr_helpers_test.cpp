@@ -100,4 +100,22 @@ TEST(CopyHeader, CopiesPatientStudyEquipmentAndWindowOnly)
         EXPECT_FALSE(d.TagExists(notCopied)) << std::hex << notCopied;
 }
 
+TEST(CopyRescale, WritesTheSourcesRescaleOnlyWhenItHasOne)
+{
+    GXDcmFile source, target;
+    FillSourceHeader(source);
+    EXPECT_FALSE(MPRBuilder::CopyRescale(&source, &target));
+    EXPECT_FALSE(target.GetDataset()->TagExists(0x00281052));
+    source.GetDataset()->SetString(0x00281052, "-1024");
+    source.GetDataset()->SetString(0x00281053, "2.5");
+    EXPECT_FALSE(MPRBuilder::CopyRescale(nullptr, &target));
+    EXPECT_FALSE(MPRBuilder::CopyRescale(&source, nullptr));
+    ASSERT_TRUE(MPRBuilder::CopyRescale(&source, &target));
+    std::string intercept, slope;
+    EXPECT_TRUE(target.GetDataset()->GetString(0x00281052, intercept));
+    EXPECT_TRUE(target.GetDataset()->GetString(0x00281053, slope));
+    EXPECT_EQ(intercept, "-1024");
+    EXPECT_EQ(slope, "2.5");
+}
+
 } // namespace
