@@ -70,6 +70,7 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     // engine; an empty list without an MPR builder or planes.
     void UpdateBlendPlanes(int rows, int cols);
     int GetBlendPlaneCount() const { return int(m_blendPlanes.size()); }
+    bool IsBlendPlane(IGXImageObject* plane) const { return m_blendPlanes.count(plane) != 0; }
 
     void OnImageObjectUpdated(GXImageObject* object, unsigned int event, long param) override;
     void OnFrameRendered(int count, int done) override;

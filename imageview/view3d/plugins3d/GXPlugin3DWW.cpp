@@ -1,0 +1,15 @@
+#include "view3d/plugins3d/GXPlugin3DWW.h"
+
+#include "view3d/vr/VRBuilder.h"
+
+void GXPlugin3DWW::OnDragMove(VRBuilder* builder, int x, int y)
+{
+    if (!builder || (x == m_lastX && y == m_lastY))
+        return;
+    // A sideways move renders too, with a shift of 0.
+    {
+        std::lock_guard<std::mutex> lock(builder->GetEngineLock());
+        builder->GetEngine().AdjustColor(y - m_lastY);
+    }
+    builder->Render();
+}
