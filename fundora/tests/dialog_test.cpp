@@ -10,9 +10,10 @@
 
 namespace {
 
-// Once the dialog titled title shows up (within 10 s), types name into its file name
-// box when name is given, then presses button. A dialog that is still open 10 s later
-// is cancelled, so that a failing test ends.
+// Once the dialog titled title shows up, types name into its file name box when name is
+// given, then presses button, and presses Cancel while the dialog stays open. It keeps
+// looking until the test's call has returned: a loaded machine may take long to show
+// the dialog, and a dialog shown after the presser gave up would wait for ever.
 class DialogPresser
 {
   public:
@@ -28,24 +29,30 @@ class DialogPresser
                   SendMessageW(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, LPARAM(name.c_str()));
               Press(dialog, button);
               m_pressed = true;
-              if (!WaitFor([dialog] { return IsWindow(dialog) ? nullptr : HWND(1); }))
-                  Press(dialog, IDCANCEL);
+              for (int attempt = 0; !m_callReturned && IsWindow(dialog); ++attempt) {
+                  Sleep(50);
+                  if (attempt % 200 == 199)
+                      Press(dialog, IDCANCEL);
+              }
           })
     {
     }
-    ~DialogPresser() { m_thread.join(); }
+    // Runs once the dialog's caller has returned (the presser is made before the call).
+    ~DialogPresser()
+    {
+        m_callReturned = true;
+        m_thread.join();
+    }
     bool Pressed() const { return m_pressed; }
 
   private:
     static constexpr int kFileNameBox = 1152;
 
-    template <typename Probe> static HWND WaitFor(Probe probe)
+    template <typename Probe> HWND WaitFor(Probe probe)
     {
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        for (; !m_callReturned; Sleep(50))
             if (HWND result = probe())
                 return result;
-            Sleep(50);
-        }
         return nullptr;
     }
 
@@ -55,6 +62,7 @@ class DialogPresser
     }
 
     std::atomic<bool> m_pressed{false};
+    std::atomic<bool> m_callReturned{false};
     std::thread m_thread;
 };
 
