@@ -28,12 +28,14 @@ std::wstring ModeText(int mode)
     return mode >= 0 && mode < modeCount ? modeItems[mode] : L"";
 }
 
+// An empty text keeps the height of a line, so that its label stays clickable.
 Gdiplus::SizeF Measure(Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font,
                        const Gdiplus::RectF& layout)
 {
+    if (text.empty())
+        return Gdiplus::SizeF(0.0f, font.GetHeight(&graphics));
     Gdiplus::RectF box;
-    if (text.empty() ||
-        graphics.MeasureString(text.c_str(), int(text.size()), &font, layout, nullptr, &box) != Gdiplus::Ok)
+    if (graphics.MeasureString(text.c_str(), int(text.size()), &font, layout, nullptr, &box) != Gdiplus::Ok)
         return Gdiplus::SizeF(0.0f, 0.0f);
     return Gdiplus::SizeF(box.Width, box.Height);
 }
