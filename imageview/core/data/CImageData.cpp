@@ -79,14 +79,7 @@ CImageData::FrameRecord* CImageData::FindFrame(int frame)
     if (frame != 0 && !(m_multiFrame && frame < m_numberOfFrames))
         return nullptr;
     FrameRecord& record = m_frames[frame];
-    ReadTopLevelGeometry(*m_dataset, record.geometry);
-    if (m_multiFrame) {
-        for (GXDcmDataset* group :
-             {PerFrameGroup(*m_dataset, (unsigned long)frame), SharedGroup(*m_dataset)}) {
-            if (group)
-                ReadFunctionalGroupGeometry(*group, record.geometry);
-        }
-    }
+    ReadFrameGeometry(*m_dataset, (unsigned long)frame, record.geometry);
     return &record;
 }
 

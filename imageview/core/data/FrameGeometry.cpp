@@ -6,80 +6,87 @@
 
 namespace {
 
-void ReadValues(const GXDcmDataset& dataset, unsigned long tag, double* values, unsigned long count)
-{
-    for (unsigned long i = 0; i < count; ++i)
-        dataset.GetFloat64(tag, values[i], i);
-}
-
 GXDcmDataset* FirstItem(GXDcmDataset& dataset, unsigned long sequence)
 {
     GXDcmDataset* item = nullptr;
     return dataset.GetSequenceItem(sequence, item, 0) ? item : nullptr;
 }
 
-// One level of the rescale rule: the slope where present, success when the intercept is.
-bool ReadRescaleAt(const GXDcmDataset* level, double& intercept, double& slope)
+// All values of an element from the first level that has its first value.
+void ReadFromFirstLevel(const std::vector<GXDcmDataset*>& levels, unsigned long tag, double* values,
+                        unsigned long count)
 {
-    if (!level)
-        return false;
-    level->GetFloat64(DcmTag::RescaleSlope, slope);
-    return level->GetFloat64(DcmTag::RescaleIntercept, intercept);
+    for (const GXDcmDataset* level : levels) {
+        if (level->GetFloat64(tag, values[0], 0)) {
+            for (unsigned long i = 1; i < count; ++i)
+                level->GetFloat64(tag, values[i], i);
+            return;
+        }
+    }
+}
+
+// One level of the rescale rule: the slope where present, success when the intercept is.
+bool ReadRescaleAt(const GXDcmDataset& level, double& intercept, double& slope)
+{
+    level.GetFloat64(DcmTag::RescaleSlope, slope);
+    return level.GetFloat64(DcmTag::RescaleIntercept, intercept);
 }
 
 } // namespace
-
-void ReadTopLevelGeometry(GXDcmDataset& dataset, FrameGeometry& geometry)
-{
-    dataset.GetFloat64(DcmTag::WindowCenter, geometry.windowCentre);
-    dataset.GetFloat64(DcmTag::WindowWidth, geometry.windowWidth);
-    ReadValues(dataset, DcmTag::PixelSpacing, geometry.spacing, 2);
-    ReadValues(dataset, DcmTag::ImageOrientationPatient, geometry.orientation, 6);
-    ReadValues(dataset, DcmTag::ImagePositionPatient, geometry.position, 3);
-}
-
-void ReadFunctionalGroupGeometry(GXDcmDataset& group, FrameGeometry& geometry)
-{
-    if (const GXDcmDataset* voi = FirstItem(group, DcmTag::FrameVOILUTSequence)) {
-        voi->GetFloat64(DcmTag::WindowCenter, geometry.windowCentre);
-        voi->GetFloat64(DcmTag::WindowWidth, geometry.windowWidth);
-    }
-    if (const GXDcmDataset* measures = FirstItem(group, DcmTag::PixelMeasuresSequence))
-        ReadValues(*measures, DcmTag::PixelSpacing, geometry.spacing, 2);
-    if (const GXDcmDataset* position = FirstItem(group, DcmTag::PlanePositionSequence))
-        ReadValues(*position, DcmTag::ImagePositionPatient, geometry.position, 3);
-    if (const GXDcmDataset* orientation = FirstItem(group, DcmTag::PlaneOrientationSequence))
-        ReadValues(*orientation, DcmTag::ImageOrientationPatient, geometry.orientation, 6);
-}
 
 bool ReadNumberOfFrames(const GXDcmDataset& dataset, int& frames)
 {
     return dataset.GetInt32(DcmTag::NumberOfFrames, frames);
 }
 
-GXDcmDataset* PerFrameGroup(GXDcmDataset& dataset, unsigned long frame)
+std::vector<GXDcmDataset*> FunctionalGroups(GXDcmDataset& dataset, unsigned long frame)
 {
-    GXDcmDataset* item = nullptr;
-    return dataset.GetSequenceItem(DcmTag::PerFrameFunctionalGroupsSequence, item, frame) ? item : nullptr;
+    std::vector<GXDcmDataset*> groups;
+    int frames = 0;
+    if (!ReadNumberOfFrames(dataset, frames))
+        return groups;
+    GXDcmDataset* perFrame = nullptr;
+    if (dataset.GetSequenceItem(DcmTag::PerFrameFunctionalGroupsSequence, perFrame, frame))
+        groups.push_back(perFrame);
+    if (GXDcmDataset* shared = FirstItem(dataset, DcmTag::SharedFunctionalGroupsSequence))
+        groups.push_back(shared);
+    return groups;
 }
 
-GXDcmDataset* SharedGroup(GXDcmDataset& dataset)
+std::vector<GXDcmDataset*> FrameValueLevels(GXDcmDataset& dataset, unsigned long frame, unsigned long sequence)
 {
-    return FirstItem(dataset, DcmTag::SharedFunctionalGroupsSequence);
+    std::vector<GXDcmDataset*> levels;
+    for (GXDcmDataset* group : FunctionalGroups(dataset, frame)) {
+        if (GXDcmDataset* item = FirstItem(*group, sequence))
+            levels.push_back(item);
+    }
+    levels.push_back(&dataset);
+    return levels;
+}
+
+void ReadFrameGeometry(GXDcmDataset& dataset, unsigned long frame, FrameGeometry& geometry)
+{
+    const std::vector<GXDcmDataset*> window = FrameValueLevels(dataset, frame, DcmTag::FrameVOILUTSequence);
+    for (const GXDcmDataset* level : window) {
+        if (level->GetFloat64(DcmTag::WindowCenter, geometry.windowCentre)) {
+            level->GetFloat64(DcmTag::WindowWidth, geometry.windowWidth);
+            break;
+        }
+    }
+    ReadFromFirstLevel(FrameValueLevels(dataset, frame, DcmTag::PixelMeasuresSequence), DcmTag::PixelSpacing,
+                       geometry.spacing, 2);
+    ReadFromFirstLevel(FrameValueLevels(dataset, frame, DcmTag::PlanePositionSequence),
+                       DcmTag::ImagePositionPatient, geometry.position, 3);
+    ReadFromFirstLevel(FrameValueLevels(dataset, frame, DcmTag::PlaneOrientationSequence),
+                       DcmTag::ImageOrientationPatient, geometry.orientation, 6);
 }
 
 bool ReadRescale(GXDcmDataset& dataset, unsigned long frame, double& intercept, double& slope)
 {
-    int frames = 0;
-    if (ReadNumberOfFrames(dataset, frames)) {
-        for (GXDcmDataset* group : {PerFrameGroup(dataset, frame), SharedGroup(dataset)}) {
-            if (group &&
-                ReadRescaleAt(FirstItem(*group, DcmTag::PixelValueTransformationSequence), intercept, slope))
-                return true;
-        }
+    for (const GXDcmDataset* level : FrameValueLevels(dataset, frame, DcmTag::PixelValueTransformationSequence)) {
+        if (ReadRescaleAt(*level, intercept, slope))
+            return true;
     }
-    if (ReadRescaleAt(&dataset, intercept, slope))
-        return true;
     intercept = 0.0;
     slope = 1.0;
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class GXDcmDataset;
 
 // Window and plane geometry of one frame. Every read below writes a value only when its
@@ -13,24 +15,25 @@ struct FrameGeometry
     double spacing[2] = {};     // between rows, then between columns, mm
 };
 
-// Window Center and Width (value 0), Pixel Spacing, Image Orientation and Position at the
-// top level of a dataset.
-void ReadTopLevelGeometry(GXDcmDataset& dataset, FrameGeometry& geometry);
-
-// The same values from one functional group item: item 0 of its Frame VOI LUT, Pixel
-// Measures, Plane Position and Plane Orientation sequences.
-void ReadFunctionalGroupGeometry(GXDcmDataset& group, FrameGeometry& geometry);
-
 // Number of Frames; false when absent.
 bool ReadNumberOfFrames(const GXDcmDataset& dataset, int& frames);
 
-// The frame's item of the Per-frame Functional Groups Sequence and the one item of the
-// Shared Functional Groups Sequence; null when missing.
-GXDcmDataset* PerFrameGroup(GXDcmDataset& dataset, unsigned long frame);
-GXDcmDataset* SharedGroup(GXDcmDataset& dataset);
+// The functional groups of a frame of a multi-frame dataset, most particular first: the
+// frame's item of the Per-frame Functional Groups Sequence, then the one item of the Shared
+// Functional Groups Sequence. Only those present; none without Number of Frames.
+std::vector<GXDcmDataset*> FunctionalGroups(GXDcmDataset& dataset, unsigned long frame);
 
-// Rescale of a frame: for a multi-frame dataset from the frame's Pixel Value Transformation
-// (per-frame, else shared), else from the top level. Each level succeeds when it has a
-// Rescale Intercept; the slope is read where present. False, with intercept 0 and slope 1,
-// when no level succeeds.
+// Where a value of a frame is looked up, in order: item 0 of the functional group's
+// sequence (Pixel Measures, Plane Position, ...) in each of FunctionalGroups, then the
+// dataset's top level. The first level that has the value gives it.
+std::vector<GXDcmDataset*> FrameValueLevels(GXDcmDataset& dataset, unsigned long frame, unsigned long sequence);
+
+// Window (Frame VOI LUT), Pixel Spacing (Pixel Measures), Image Position (Plane Position)
+// and Image Orientation (Plane Orientation) of a frame, each from the first of its
+// FrameValueLevels that has it.
+void ReadFrameGeometry(GXDcmDataset& dataset, unsigned long frame, FrameGeometry& geometry);
+
+// Rescale of a frame, from the first of its FrameValueLevels (Pixel Value Transformation)
+// that has a Rescale Intercept; the slope is read where present. False, with intercept 0
+// and slope 1, when no level has one.
 bool ReadRescale(GXDcmDataset& dataset, unsigned long frame, double& intercept, double& slope);

@@ -160,13 +160,10 @@ bool GXDcmObject::ParseDcmDataset(GXDcmDataset* dataset)
     dataset->GetUint16(DcmTag::Rows, r.rows);
     dataset->GetUint16(DcmTag::Columns, r.columns);
     dataset->GetString(DcmTag::PatientPosition, r.patientPosition);
-    ReadTopLevelGeometry(*dataset, r.geometry);
+    ReadFrameGeometry(*dataset, r.frameIndex, r.geometry);
     ReadRescale(*dataset, r.frameIndex, r.rescaleIntercept, r.rescaleSlope);
     r.numberOfFrames = 0;
-    if (ReadNumberOfFrames(*dataset, r.numberOfFrames)) {
-        if (GXDcmDataset* group = PerFrameGroup(*dataset, r.frameIndex))
-            ReadFunctionalGroupGeometry(*group, r.geometry);
-    }
+    ReadNumberOfFrames(*dataset, r.numberOfFrames);
     return !r.sopInstanceUID.empty() && !r.seriesInstanceUID.empty() && !r.studyInstanceUID.empty();
 }
 
@@ -276,13 +273,8 @@ std::vector<GXDcmDataset*> GXDcmObject::AttributeLevels()
 {
     Record& r = *m_record;
     GXDcmDataset& dataset = r.Dataset();
-    std::vector<GXDcmDataset*> levels;
-    if (ReadNumberOfFrames(dataset, r.numberOfFrames)) {
-        for (GXDcmDataset* group : {PerFrameGroup(dataset, r.frameIndex), SharedGroup(dataset)}) {
-            if (group)
-                levels.push_back(group);
-        }
-    }
+    ReadNumberOfFrames(dataset, r.numberOfFrames);
+    std::vector<GXDcmDataset*> levels = FunctionalGroups(dataset, r.frameIndex);
     levels.push_back(&dataset);
     return levels;
 }

@@ -159,11 +159,11 @@ TEST(DicomObject, EnhancedMultiFrameGeometryAndWindowFromFunctionalGroups)
     const std::string path = Save(folder, EnhancedImage());
     BoundObject frame0(path), frame2(path, 2), beyond(path, 3);
 
-    // Stored values: frame 0's per-frame group overrides; the shared group is not read.
+    // Stored values: frame 0's per-frame group, else the shared group.
     EXPECT_DOUBLE_EQ(40, frame0.object.GetWindowCenter());
     EXPECT_DOUBLE_EQ(400, frame0.object.GetWindowWidth());
-    EXPECT_DOUBLE_EQ(0, frame0.object.GetPixelSpacing()[0]);
-    EXPECT_DOUBLE_EQ(0, frame0.object.GetImageOrientationPatient()[0]);
+    EXPECT_DOUBLE_EQ(0.5, frame0.object.GetPixelSpacing()[0]);
+    EXPECT_DOUBLE_EQ(1, frame0.object.GetImageOrientationPatient()[0]);
     EXPECT_DOUBLE_EQ(-20, frame0.object.GetImagePositionPatient()[1]);
     EXPECT_EQ(2u, frame2.object.GetFrameIndex());
     EXPECT_DOUBLE_EQ(42, frame2.object.GetWindowCenter());
