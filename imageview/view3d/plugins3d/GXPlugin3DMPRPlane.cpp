@@ -37,14 +37,15 @@ void GXPlugin3DMPRPlane::BuildOutlines()
             continue;
         Outline outline;
         outline.colour = plane.argb;
-        bool projected = true;
-        for (int k = 0; k < 4 && projected; ++k) {
+        int projected = 0;
+        for (; projected < 4; ++projected) {
             double window[2];
-            projected = view.ToWindow(m_host, corners[k], window);
-            outline.corners[k] = POINT{LONG(window[0]), LONG(window[1])};
-            outline.depths[k] = view.DepthOf(corners[k]);
+            if (!view.ToWindow(m_host, corners[projected], window))
+                break;
+            outline.corners[projected] = POINT{LONG(window[0]), LONG(window[1])};
+            outline.depths[projected] = view.DepthOf(corners[projected]);
         }
-        if (projected)
+        if (projected == 4)
             m_outlines.push_back(outline);
     }
 }
