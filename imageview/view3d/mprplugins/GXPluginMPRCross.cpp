@@ -171,7 +171,7 @@ bool GXPluginMPRCross::HitTest(int x, int y)
     m_hoveredDirection[1] = kind == HoverShift ? hit->direction.y : 0.0f;
     const bool changed = kind != m_hoveredKind;
     m_hoveredKind = kind;
-    if (changed)
+    if (changed && m_host)
         m_host->UpdateScreen();
     return kind != HoverNone;
 }

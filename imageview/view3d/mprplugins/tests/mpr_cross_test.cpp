@@ -146,6 +146,27 @@ TEST_F(CrossTest, CentreSquareShiftBandsAndRotateBandsByDistanceFromTheCentre)
     EXPECT_EQ(cross->GetHoveredKind(), GXPluginMPRCross::HoverNone);
 }
 
+TEST_F(CrossTest, ASwitchedOffCrossDrawsNothingAndTakesNoInput)
+{
+    scene.window.EnablePlugin("MPRCROSS", false, false);
+    scene.window.EnablePlugin("OVERINFO", false, false);
+    const Capture capture = scene.Paint();
+    const RECT inner = scene.Inner();
+    // Coronal red or sagittal blue; the orientation letters are yellow, the ruler on the
+    // right is left out.
+    int lineColoured = 0;
+    for (int y = inner.top; y < inner.bottom; ++y)
+        for (int x = inner.left; x < inner.right - 20; ++x) {
+            const uint32_t p = capture.At(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            lineColoured += (r > g + 60 && r > b) || b > r + 60;
+        }
+    EXPECT_EQ(lineColoured, 0);
+    const POINT c = cross->GetCentreOnScreen();
+    EXPECT_FALSE(cross->OnMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y)));
+    EXPECT_FALSE(cross->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y)));
+}
+
 TEST_F(CrossTest, CursorsFollowWhatThePointerIsOver)
 {
     const ScreenVector a = LineDirection(V3MPRCoronal), b = LineDirection(V3MPRSagittal);
