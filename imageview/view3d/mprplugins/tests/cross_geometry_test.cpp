@@ -24,7 +24,7 @@ const ClipCase clipCases[] = {
     {"passing beside the pane", {0, 0}, {1, 0.1f}, {}},
     {"starting on the edge going out", {30, 30}, {1, 0}, {{30, 30}}},
     {"through a corner and out the far one", {0, 10}, {0.5f, 0.5f}, {{10, 20}, {30, 40}}},
-    {"grazing a corner", {0, 30}, {-0.5f, -0.5f}, {}},
+    {"pointing away from the corner side", {0, 30}, {-0.5f, -0.5f}, {}},
 };
 
 TEST(CrossGeometry, RaysAreClippedToThePaneEdgesInOrder)
@@ -39,7 +39,7 @@ TEST(CrossGeometry, RaysAreClippedToThePaneEdgesInOrder)
     }
 }
 
-TEST(CrossGeometry, ARayThroughAcornerOnlyMeetsItOnce)
+TEST(CrossGeometry, ARayThatOnlyTouchesACornerMeetsItOnce)
 {
     // Enters and leaves at the same point: one point.
     const std::vector<GXPointF> points = ClipRayToRect({0, 30}, {1, -1}, 10, 20, 20, 40);
