@@ -47,19 +47,6 @@ POINT Truncated(double x, double y)
     return POINT{LONG(x), LONG(y)};
 }
 
-// Even-odd rule.
-bool Contains(const POINT (&polygon)[4], double x, double y)
-{
-    bool inside = false;
-    for (int i = 0, j = 3; i < 4; j = i++) {
-        const POINT& a = polygon[i];
-        const POINT& b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < double(b.x - a.x) * (y - a.y) / double(b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
-
 bool IsMinimumFace(int id)
 {
     return id == 2 || id == 4 || id == 7;
@@ -116,11 +103,14 @@ bool GXPlugin3DBox::Layout()
             face.centre[1] += m_corners[c].window[1] / 4.0;
         }
         face.front = n[0] * shape.normal[0] + n[1] * shape.normal[1] + n[2] * shape.normal[2] < 0.0;
+        POINT polygon[4];
         for (int k = 0; k < 4; ++k) {
             Corner& corner = m_corners[shape.corners[k]];
             corner.front = corner.front || face.front;
-            face.polygon[k] = Truncated(corner.window[0], corner.window[1]);
+            polygon[k] = Truncated(corner.window[0], corner.window[1]);
         }
+        face.region.MakeEmpty();
+        face.region.AddPolygon(polygon, 4);
     }
     for (int e = 0; e < 12; ++e) {
         const Corner& a = m_corners[edgeCorners[e][0]];
@@ -131,10 +121,12 @@ bool GXPlugin3DBox::Layout()
         const double length = std::sqrt(dx * dx + dy * dy);
         const double hx = length > 0.0 ? -edgeHalfWidth * dy / length : 0.0;
         const double hy = length > 0.0 ? edgeHalfWidth * dx / length : 0.0;
-        edge.band[0] = Truncated(a.window[0] + hx, a.window[1] + hy);
-        edge.band[1] = Truncated(b.window[0] + hx, b.window[1] + hy);
-        edge.band[2] = Truncated(b.window[0] - hx, b.window[1] - hy);
-        edge.band[3] = Truncated(a.window[0] - hx, a.window[1] - hy);
+        const POINT band[4] = {Truncated(a.window[0] + hx, a.window[1] + hy),
+                               Truncated(b.window[0] + hx, b.window[1] + hy),
+                               Truncated(b.window[0] - hx, b.window[1] - hy),
+                               Truncated(a.window[0] - hx, a.window[1] - hy)};
+        edge.region.MakeEmpty();
+        edge.region.AddPolygon(band, 4);
     }
     return true;
 }
@@ -187,14 +179,16 @@ void GXPlugin3DBox::DrawEdge(Gdiplus::Graphics& graphics, Gdiplus::Pen& pen, int
 bool GXPlugin3DBox::HitTest(int x, int y)
 {
     m_hover = HoverNothing;
+    if (!m_laidOut)
+        return false;
     for (const Edge& edge : m_edges) {
-        if (edge.visible && Contains(edge.band, x, y)) {
+        if (edge.visible && edge.region.Contains(x, y)) {
             m_hover = HoverEdge;
             return true;
         }
     }
     for (int f = 0; f < 6; ++f) {
-        if (m_faces[f].front && Contains(m_faces[f].polygon, x, y)) {
+        if (m_faces[f].front && m_faces[f].region.Contains(x, y)) {
             m_hover = faceShapes[f].id;
             return true;
         }

@@ -2,6 +2,7 @@
 // "3DBox": the engine's visible box as a wireframe over the volume rendering. The face
 // under the pointer is highlighted and dragged along its axis to crop the volume.
 #include "IGXCtrlPlugin.h"
+#include "view3d/mprplugins/PluginRegion.h"
 
 class VRBuilder;
 namespace Gdiplus {
@@ -39,12 +40,12 @@ class GXPlugin3DBox : public IGXCtrlPlugin
     {
         double centre[2] = {};
         bool front = false;
-        POINT polygon[4] = {};
+        PluginRegion region; // the face's polygon in the window
     };
     struct Edge
     {
         bool visible = false;
-        POINT band[4] = {};
+        PluginRegion region; // a band around the edge in the window
     };
 
     VRBuilder* Builder() const;
