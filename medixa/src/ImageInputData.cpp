@@ -2,6 +2,7 @@
 
 #include "DatasetAccess.h"
 #include "FrameReader.h"
+#include "GXDcmFrameLevels.h"
 #include "PixelConverter.h"
 #include "PixelModule.h"
 
@@ -12,42 +13,6 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include <mutex>
-
-namespace {
-
-bool ReadRescaleFrom(DcmItem& item, double& intercept, double& slope)
-{
-    Float64 readIntercept, readSlope;
-    if (item.findAndGetFloat64(DCM_RescaleIntercept, readIntercept, 0, OFFalse).bad())
-        return false;
-    intercept = readIntercept;
-    slope = item.findAndGetFloat64(DCM_RescaleSlope, readSlope, 0, OFFalse).good() && readSlope != 0.0 ? readSlope : 1.0;
-    return true;
-}
-
-// Rescale of a frame: from the frame's functional group, else the shared one, else the top level.
-void ReadRescale(DcmItem& dataset, unsigned long frame, double& intercept, double& slope)
-{
-    intercept = 0.0;
-    slope = 1.0;
-    if (dataset.tagExists(DCM_NumberOfFrames, OFFalse)) {
-        const DcmTagKey groups[] = {DCM_PerFrameFunctionalGroupsSequence, DCM_SharedFunctionalGroupsSequence};
-        for (int g = 0; g < 2; ++g) {
-            DcmItem* group = nullptr;
-            DcmItem* transformation = nullptr;
-            if (dataset.findAndGetSequenceItem(groups[g], group, g == 0 ? long(frame) : 0).good() && group &&
-                group->findAndGetSequenceItem(DCM_PixelValueTransformationSequence, transformation, 0).good() &&
-                transformation && ReadRescaleFrom(*transformation, intercept, slope))
-                return;
-        }
-    }
-    if (!ReadRescaleFrom(dataset, intercept, slope)) {
-        intercept = 0.0;
-        slope = 1.0;
-    }
-}
-
-} // namespace
 
 void GXDcmUtil::RegisterCodecs()
 {
@@ -77,6 +42,8 @@ bool GXDcmUtil::GetImageInputData(GXDcmDataset* dataset, DcmImageInputData* data
         data->Release();
         return false;
     }
-    ReadRescale(item, frame, data->rescaleIntercept, data->rescaleSlope);
+    GXDcmFrameLevels::ReadRescale(*dataset, frame, data->rescaleIntercept, data->rescaleSlope);
+    if (data->rescaleSlope == 0.0)
+        data->rescaleSlope = 1.0;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "FrameGeometry.h"
 
 #include <GXDcmFile.h>
+#include <GXDcmFrameLevels.h>
 #include <GXDcmUtil.h>
 
 #include <GXData2D.h>
@@ -161,7 +162,7 @@ bool GXDcmObject::ParseDcmDataset(GXDcmDataset* dataset)
     dataset->GetUint16(DcmTag::Columns, r.columns);
     dataset->GetString(DcmTag::PatientPosition, r.patientPosition);
     ReadFrameGeometry(*dataset, r.frameIndex, r.geometry);
-    ReadRescale(*dataset, r.frameIndex, r.rescaleIntercept, r.rescaleSlope);
+    GXDcmFrameLevels::ReadRescale(*dataset, r.frameIndex, r.rescaleIntercept, r.rescaleSlope);
     r.numberOfFrames = 0;
     ReadNumberOfFrames(*dataset, r.numberOfFrames);
     return !r.sopInstanceUID.empty() && !r.seriesInstanceUID.empty() && !r.studyInstanceUID.empty();
@@ -274,7 +275,7 @@ std::vector<GXDcmDataset*> GXDcmObject::AttributeLevels()
     Record& r = *m_record;
     GXDcmDataset& dataset = r.Dataset();
     ReadNumberOfFrames(dataset, r.numberOfFrames);
-    std::vector<GXDcmDataset*> levels = FunctionalGroups(dataset, r.frameIndex);
+    std::vector<GXDcmDataset*> levels = GXDcmFrameLevels::FunctionalGroups(dataset, r.frameIndex);
     levels.push_back(&dataset);
     return levels;
 }

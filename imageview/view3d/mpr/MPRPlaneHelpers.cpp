@@ -4,11 +4,11 @@
 #include "view3d/common/CopyAttributes.h"
 
 #include "core/data/DcmTags.h"
-#include "core/data/FrameGeometry.h"
 
 #include "GXGraphicData.h"
 
 #include <GXDcmFile.h>
+#include <GXDcmFrameLevels.h>
 
 #include <cmath>
 #include <iterator>
@@ -42,7 +42,7 @@ bool MPRBuilder::CopyHeader(GXDcmFile* source, GXDcmFile* target)
 bool MPRBuilder::CopyRescale(GXDcmFile* source, GXDcmFile* target)
 {
     double intercept = 0.0, slope = 1.0;
-    if (!source || !target || !ReadRescale(*source->GetDataset(), 0, intercept, slope))
+    if (!source || !target || !GXDcmFrameLevels::ReadRescale(*source->GetDataset(), 0, intercept, slope))
         return false;
     GXDcmDataset& dataset = *target->GetDataset();
     return dataset.SetString(DcmTag::RescaleIntercept, DecimalStrings(&intercept, 1).c_str()) &&
