@@ -22,5 +22,7 @@ status=0
 echo "== native tests (ASan+UBSan)"
 ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
 echo "== Windows tests (Wine)"
-ctest --test-dir build/win --output-on-failure -j "$jobs" || status=1
+# The programs share one display and one Wine server; one that fails or stalls there gets
+# a second run (both are printed), and fails the whole run when that fails too.
+ctest --test-dir build/win --output-on-failure -j "$jobs" --repeat until-pass:2 || status=1
 exit $status
