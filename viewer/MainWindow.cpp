@@ -1,10 +1,11 @@
 #include "MainWindow.h"
 
 #include "PathList.h"
+#include "ProgramIcons.h"
 #include "ProgramVersion.h"
 #include "UpdateCheck.h"
 #include "ViewerUpdateWindow.h"
-#include "resources/ViewerResources.h"
+#include "Window3D.h"
 
 #include <GXUtil.h>
 #include <IGXDcmDataCenter.h>
@@ -37,7 +38,7 @@ HWND CMainWindow::CreateMain()
 
 int CMainWindow::OnCreate(CREATESTRUCTW&)
 {
-    SetIcons();
+    SetProgramIcons(GetHwnd());
     SetClassLongPtrW(GetHwnd(), GCLP_HBRBACKGROUND,
                      reinterpret_cast<LONG_PTR>(CreateSolidBrush(RGB(16, 16, 16))));
     DragAcceptFiles(GetHwnd(), TRUE);
@@ -87,21 +88,10 @@ bool CMainWindow::OpenFiles(const GXArray<GXString>& paths)
     return control_ && paths.GetLength() > 0 && control_->OpenFiles(paths);
 }
 
-void CMainWindow::SetIcons()
-{
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto load = [instance](int id, int sizeMetric) {
-        const int size = GetSystemMetrics(sizeMetric);
-        return LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_SHARED);
-    };
-    SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL,
-                 reinterpret_cast<LPARAM>(load(IDI_PROGRAM_SMALL, SM_CXSMICON)));
-    SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(load(IDI_PROGRAM_LARGE, SM_CXICON)));
-}
-
 void CMainWindow::OnDestroy()
 {
+    // Their controls go with them, and with those the 4D phase files on disk.
+    Window3D::CloseAll();
     if (updateHandoff_)
         updateHandoff_->Detach();
     PostQuitMessage(0);

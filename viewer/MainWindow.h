@@ -71,7 +71,6 @@ class CMainWindow : public winfw::Window, public IGXViewerCtrlCallback
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    void SetIcons();
     bool CreateControl(int width, int height);
     void LayOutChildren();
     void PlaceNotice();

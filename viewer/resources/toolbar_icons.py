@@ -1,6 +1,6 @@
-"""The toolbar's pictures: line icons drawn from shapes on a 32-pixel cell, and strips
-of button states (normal, hot, pushed, disabled; tool options: normal, disabled,
-selected) that the skin cuts with "source=".
+"""The toolbars' pictures (the main window's and the 3D window's): line icons drawn
+from shapes on a 32-pixel cell, and strips of button states (normal, hot, pushed,
+disabled; tool options: normal, disabled, selected) that the skin cuts with "source=".
 
 Shapes are anti-aliased by 4 x 4 supersampling. Icons are one stroke width, light
 grey on the dark strip, white when hot or selected, dim when disabled.
@@ -137,6 +137,74 @@ ICONS = {
 }
 
 
+# --- The 3D window's icons. Plane colours as the 3D view draws them.
+AXIAL = (255, 235, 10)
+SAGITTAL = (0, 170, 255)
+CORONAL = (255, 56, 89)
+
+
+def planes_icon(axial, coronal, sagittal):
+    """The three MPR planes through one centre, seen from above at an angle; only the
+    planes that are on."""
+    cx, cy = 16, 16
+    x, y, z = (8, 0), (5, -3.5), (0, -8)
+
+    def plane(u, v):
+        return path([(cx - u[0] - v[0], cy - u[1] - v[1]), (cx + u[0] - v[0], cy + u[1] - v[1]),
+                     (cx + u[0] + v[0], cy + u[1] + v[1]), (cx - u[0] + v[0], cy - u[1] + v[1])], closed=True)
+    shapes = []
+    if sagittal:
+        shapes.append((plane(y, z), SAGITTAL))
+    if coronal:
+        shapes.append((plane(x, z), CORONAL))
+    if axial:
+        shapes.append((plane(x, y), AXIAL))
+    return shapes
+
+
+def orbit_icon():
+    """A small cube inside a turning arrow."""
+    start, end, r = 60, 320, 11
+    ex, ey = 16 + r * math.cos(math.radians(end)), 16 - r * math.sin(math.radians(end))
+    bx, by = 16 + r * math.cos(math.radians(end - 30)), 16 - r * math.sin(math.radians(end - 30))
+    return [(ring(16, 16, r, start=start, end=end - 10), None), (arrow_head((ex, ey), (bx, by), 5), None),
+            (path([(16, 10), (21, 13), (21, 19), (16, 22), (11, 19), (11, 13)], closed=True, w=1.5), None),
+            (path([(11, 13), (16, 16), (21, 13)], w=1.5), None), (line(16, 16, 16, 22, 1.5), None)]
+
+
+def chip_icon():
+    shapes = [(frame(10, 10, 22, 22), None), (box(13.5, 13.5, 18.5, 18.5), None)]
+    for p in (13, 16, 19):
+        shapes += [(line(p, 5.5, p, 10, 1.5), None), (line(p, 22, p, 26.5, 1.5), None),
+                   (line(5.5, p, 10, p, 1.5), None), (line(22, p, 26.5, p, 1.5), None)]
+    return shapes
+
+
+ICONS.update({
+    "layout3d": [(frame(6, 7, 26, 25), None), (line(13, 7, 13, 25), None), (line(6, 13, 13, 13), None),
+                 (line(6, 19, 13, 19), None), (ring(19.5, 16, 3.5), None)],
+    "axis": [(line(5, 16, 12.5, 16), AXIAL), (line(19.5, 16, 27, 16), AXIAL),
+             (line(16, 5, 16, 12.5), SAGITTAL), (line(16, 19.5, 16, 27), SAGITTAL), (disc(16, 16, 1.6), None)],
+    "mprbox": [(frame(6, 12, 20, 26), CORONAL), (path([(6, 12), (12, 6), (26, 6), (20, 12)], closed=True), AXIAL),
+               (path([(20, 12), (26, 6), (26, 20), (20, 26)], closed=True), SAGITTAL)],
+    "orbit": orbit_icon(),
+    "cut": [(line(11, 20, 23, 6), None), (line(21, 20, 9, 6), None), (ring(9.5, 23.5, 3.2), None),
+            (ring(22.5, 23.5, 3.2), None)],
+    "crop": [(frame(9, 9, 23, 23, 1.2), None)] + [(box(x - 2.5, y - 2.5, x + 2.5, y + 2.5), None)
+                                                  for x in (9, 23) for y in (9, 23)],
+    "cpu": chip_icon(),
+    "gpu": [(frame(4, 9, 28, 22), None), (ring(11.5, 15.5, 4), None), (disc(11.5, 15.5, 1.3), None),
+            (ring(20.5, 15.5, 4), None), (disc(20.5, 15.5, 1.3), None), (line(8, 25, 22, 25, 2.2), None)],
+    "planes_acs": planes_icon(True, True, True),
+    "planes_a": planes_icon(True, False, False),
+    "planes_c": planes_icon(False, True, False),
+    "planes_s": planes_icon(False, False, True),
+    "planes_ac": planes_icon(True, True, False),
+    "planes_as": planes_icon(True, False, True),
+    "planes_cs": planes_icon(False, True, True),
+})
+
+
 def render(shapes, width=CELL, height=CELL, offset=0):
     """RGBA rows of the shapes (icon colour white, alpha from coverage), shifted right by offset."""
     pixels = []
@@ -221,11 +289,16 @@ ARROW = [(polygon([(4.5, 14), (11.5, 14), (8, 18.5)]), None)]
 BUTTONS = {"open": 48, "layout": 32, "tag": 48, "rotate": 48, "camera": 48, "colors": 32, "hist": 32, "3d": 32,
            "app": 32, "contact": 32}
 OPTIONS = ["pan", "zoom", "line", "ellipse", "rectangle", "angle", "window"]
+# The 3D window's own: buttons (picture name -> icon, width) and options.
+BUTTONS_3D = {"layout": ("layout3d", 48), "overlay": ("tag", 32), "axis": ("axis", 32), "mprbox": ("mprbox", 32)}
+OPTIONS_3D = ["orbit", "cut", "crop", "cpu", "gpu", "planes_acs", "planes_a", "planes_c", "planes_s", "planes_ac",
+              "planes_as", "planes_cs"]
 
 
 def names():
     """File names of the toolbar's pictures."""
-    return [f"tb_{n}.png" for n in list(BUTTONS) + OPTIONS] + ["tb_arrow.png", "tb_back_32.png", "tb_back_48.png"]
+    return ([f"tb_{n}.png" for n in list(BUTTONS) + OPTIONS] + ["tb_arrow.png", "tb_back_32.png", "tb_back_48.png"]
+            + [f"tb3_{n}.png" for n in list(BUTTONS_3D) + OPTIONS_3D])
 
 
 def pictures():
@@ -244,16 +317,27 @@ def pictures():
             compose(icon, width, None, ICON_DISABLED, mono),
         ])
 
+    def monochrome(shapes):
+        return all(c is None for _, c in shapes)
+
+    def option_states(shapes):
+        icon, mono = render(shapes), monochrome(shapes)
+        return strip([
+            compose(icon, CELL, None, ICON, mono),
+            compose(icon, CELL, None, ICON_DISABLED, mono),
+            compose(icon, CELL, ground("selected", CELL), ICON_HOT, mono),
+        ])
+
     for name, width in BUTTONS.items():
         shapes = ICONS[name]
-        out[f"tb_{name}.png"] = button_states(render(shapes), width, all(c is None for _, c in shapes))
+        out[f"tb_{name}.png"] = button_states(render(shapes), width, monochrome(shapes))
     for name in OPTIONS:
-        icon = render(ICONS[name])
-        out[f"tb_{name}.png"] = strip([
-            compose(icon, CELL, None, ICON, True),
-            compose(icon, CELL, None, ICON_DISABLED, True),
-            compose(icon, CELL, ground("selected", CELL), ICON_HOT, True),
-        ])
+        out[f"tb_{name}.png"] = option_states(ICONS[name])
+    for name, (icon, width) in BUTTONS_3D.items():
+        shapes = ICONS[icon]
+        out[f"tb3_{name}.png"] = button_states(render(shapes), width, monochrome(shapes))
+    for name in OPTIONS_3D:
+        out[f"tb3_{name}.png"] = option_states(ICONS[name])
     arrow = render(ARROW, 16)
     out["tb_arrow.png"] = strip([compose(arrow, 16, None, ICON, True), compose(arrow, 16, None, ICON_DISABLED, True)])
     # Backgrounds of the buttons under tool options; the 48-pixel one carries the arrow.

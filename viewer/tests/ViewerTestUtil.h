@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the viewer tests: message pumping, mouse input, drops, pydicom's folders.
+#include <IGXViewerCtrlCallback.h>
 #include <dui/Control.h>
 
 #include <windows.h>
@@ -19,3 +20,15 @@ std::string TestFile(const char* relative);
 std::string WindowsPath(std::string path);
 // A drop handle as the shell makes it: DROPFILES followed by wide, double-ended paths.
 HDROP MakeDrop(const std::vector<std::wstring>& paths);
+
+// Counts the load requests of a 2D control that finished.
+class FinishCounter : public IGXViewerCtrlCallback
+{
+  public:
+    int finished = 0;
+    void OnObjectsLoaded(const GXViewerLoadProgress&) override {}
+    void OnLoadFinished(const GXViewerLoadResult&) override { ++finished; }
+    void OnDataCleared() override {}
+    void OnSeriesWindowSelected(IGXSeriesWnd*) override {}
+    void OnSeriesWindowMessage(IGXSeriesWnd*, IGXImageWnd*, UINT, WPARAM, LPARAM) override {}
+};

@@ -77,18 +77,6 @@ std::vector<std::string> FilesBelow(const std::string& folder)
     return files;
 }
 
-// Counts the load requests that finished.
-class FinishCounter : public IGXViewerCtrlCallback
-{
-  public:
-    int finished = 0;
-    void OnObjectsLoaded(const GXViewerLoadProgress&) override {}
-    void OnLoadFinished(const GXViewerLoadResult&) override { ++finished; }
-    void OnDataCleared() override {}
-    void OnSeriesWindowSelected(IGXSeriesWnd*) override {}
-    void OnSeriesWindowMessage(IGXSeriesWnd*, IGXImageWnd*, UINT, WPARAM, LPARAM) override {}
-};
-
 int LitPixels(HBITMAP bitmap)
 {
     BITMAP info{};

@@ -1,11 +1,14 @@
 #include "ViewerToolBar.h"
 
 #include "OpenDialogs.h"
+#include "SeriesFiles.h"
 #include "ShellStart.h"
 #include "SkinWindow.h"
+#include "SplitControls.h"
 #include "TagscopeDlg.h"
 #include "ToolbarCommands.h"
 #include "ViewerLayout.h"
+#include "Window3D.h"
 #include "resources/ViewerResources.h"
 
 #include <IGXDcmObject.h>
@@ -13,6 +16,7 @@
 #include <IGXImageWnd.h>
 #include <IGXImagora.h>
 #include <IGXSeriesWnd.h>
+#include <IGXVisualCtrl.h>
 
 namespace {
 
@@ -22,6 +26,14 @@ const wchar_t* const kViewButtons[] = {
     L"wwOpt",          L"wwDownBtn",  L"cameraBtn",  L"cameraDownBtn", L"rotateBtn", L"rotateDownBtn",
     L"colorsBtn",      L"histBtn",    L"3DBtn",
 };
+
+GXArray<GXString> ToPathList(const std::vector<std::string>& paths)
+{
+    GXArray<GXString> list;
+    for (const std::string& path : paths)
+        list.Add(GXString(path.c_str()));
+    return list;
+}
 
 } // namespace
 
@@ -67,15 +79,11 @@ void ViewerToolBar::BindButtons()
         {L"appBtn", &ViewerToolBar::OnAppClick},         {L"contactBtn", &ViewerToolBar::OnContactClick},
     };
     for (const Binding& binding : bindings) {
-        dui::Control* control = pm_.FindControl(binding.name);
-        if (!control)
-            continue;
         const ClickHandler handler = binding.handler;
-        control->OnNotify += [this, handler](dui::Notification& n) {
-            if (n.type == L"click" && n.sender && control_)
-                (this->*handler)(*n.sender, n.ptMouse);
-            return true;
-        };
+        BindClick(pm_, binding.name, [this, handler](dui::Control& sender, POINT mouse) {
+            if (control_)
+                (this->*handler)(sender, mouse);
+        });
     }
 }
 
@@ -88,33 +96,17 @@ void ViewerToolBar::EnableButtons(bool enable)
 
 // --- Split buttons and menus
 
-bool ViewerToolBar::InPart(const wchar_t* name, POINT mouse) const
-{
-    const dui::Control* part = pm_.FindControl(name);
-    return part && PtInRect(&part->GetPos(), mouse);
-}
-
 void ViewerToolBar::RunSplit(const wchar_t* arrow, dui::Control& sender, POINT mouse,
                              void (ViewerToolBar::*action)(), std::vector<MenuEntry> (ViewerToolBar::*menu)())
 {
-    if (!pm_.FindControl(arrow))
-        return;
-    if (InPart(arrow, mouse))
-        ShowMenu(sender, (this->*menu)());
-    else
-        (this->*action)();
-}
-
-POINT ViewerToolBar::PointUnder(const dui::Control& control) const
-{
-    POINT point{control.GetPos().left, control.GetPos().bottom};
-    ClientToScreen(GetHWND(), &point);
-    return point;
+    RunArrowSplit(
+        pm_, arrow, mouse, [this, action] { (this->*action)(); },
+        [this, menu, &sender] { ShowMenu(sender, (this->*menu)()); });
 }
 
 void ViewerToolBar::ShowMenu(const dui::Control& under, const std::vector<MenuEntry>& entries)
 {
-    RunPopupMenu(GetHWND(), PointUnder(under), entries);
+    RunPopupMenu(GetHWND(), PointUnderControl(GetHWND(), under), entries);
 }
 
 // --- Open
@@ -170,7 +162,7 @@ void ViewerToolBar::OpenFiles()
 void ViewerToolBar::OnLayoutClick(dui::Control& sender, POINT)
 {
     auto* popup = new ViewerLayout; // frees itself when it closes
-    const POINT at = PointUnder(sender);
+    const POINT at = PointUnderControl(GetHWND(), sender);
     if (!popup->Create(GetHWND(), L"", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, at.x, at.y, 100, 120)) {
         delete popup;
         return;
@@ -374,7 +366,28 @@ void ViewerToolBar::OnHistogramClick(dui::Control&, POINT)
 
 void ViewerToolBar::On3DClick(dui::Control&, POINT)
 {
-    // The 3D window is not part of this program yet: the button does nothing.
+    Open3DWindow();
+}
+
+void ViewerToolBar::Open3DWindow()
+{
+    if (!visualCtrlFactory_)
+        return;
+    IGXSeriesWnd* series = CurrentSeriesWindow();
+    IGXImageObject* image = series ? series->GetImageObject(0) : nullptr;
+    IGXDcmObject* first = image ? image->GetDcmObject() : nullptr;
+    const std::vector<std::string> volume = VolumeFiles(first);
+
+    auto* window = new Window3D(visualCtrlFactory_); // frees itself when it closes
+    if (!window->Create3D()) {
+        delete window;
+        return;
+    }
+    IGXVisualCtrl* control = window->GetControl();
+    control->OpenFiles(ToPathList(volume));
+    const std::vector<std::string> phases = PhaseFiles(first);
+    if (!phases.empty())
+        control->Open4DFiles(ToPathList(phases));
 }
 
 void ViewerToolBar::OnAppClick(dui::Control& sender, POINT)

@@ -3,11 +3,13 @@
 // grid layout, the left-button tool, windows, palettes, rotation, annotations, the
 // tag dialog, capture and the companion tools. Each command calls the 2D control.
 #include "PopupMenu.h"
+#include "VisualCtrlFactory.h"
 
 #include <GXMouseMode2D.h>
 #include <GXString.h>
 #include <dui/Dui.h>
 
+#include <utility>
 #include <vector>
 
 class IGXImagora;
@@ -24,6 +26,9 @@ class ViewerToolBar : public dui::WindowBase
 
     // The control the commands act on (not owned); commands do nothing without one.
     void SetImagora(IGXImagora* control) { control_ = control; }
+    // Where the 3D windows that the 3D button opens get their controls; the button does
+    // nothing without one.
+    void SetVisualCtrlFactory(VisualCtrlFactory factory) { visualCtrlFactory_ = std::move(factory); }
     // The view buttons; the open, companion-tools and contact buttons stay enabled.
     void EnableButtons(bool enable);
     bool IsAnnotationsShown() const { return annotations_; }
@@ -62,13 +67,10 @@ class ViewerToolBar : public dui::WindowBase
     void ToggleTool(dui::Option& option, GXMouseMode2D mode);
     void SelectMeasurementTool(int index);
 
-    // Whether the mouse point lies in the named floating part (false when it is missing).
-    bool InPart(const wchar_t* name, POINT mouse) const;
     // A split button: the default action outside its arrow, the menu inside it.
     void RunSplit(const wchar_t* arrow, dui::Control& sender, POINT mouse, void (ViewerToolBar::*action)(),
                   std::vector<MenuEntry> (ViewerToolBar::*menu)());
     void ShowMenu(const dui::Control& under, const std::vector<MenuEntry>& entries);
-    POINT PointUnder(const dui::Control& control) const;
 
     std::vector<MenuEntry> OpenMenu();
     std::vector<MenuEntry> TagMenu();
@@ -83,6 +85,8 @@ class ViewerToolBar : public dui::WindowBase
     void PostOpenFolder();
     void RotateAnticlockwise();
     void CopyViewToClipboard();
+    // A new 3D window on the current series' files, and on its phases' for a 4D series.
+    void Open3DWindow();
 
     // The series window of the current series: the selected one when it holds
     // images, else window 0; and the file of its first image window's image.
@@ -92,4 +96,5 @@ class ViewerToolBar : public dui::WindowBase
     dui::PaintManager pm_;
     IGXImagora* control_ = nullptr;
     bool annotations_ = true;
+    VisualCtrlFactory visualCtrlFactory_;
 };

@@ -1,29 +1,12 @@
 #pragma once
-// A toolbar window on a fake or real 2D control, with its menus answered by the test:
-// every menu shown is read back (texts, checks, greys, place) and an item is picked.
+// A toolbar window on a fake or real 2D control, with its menus answered by the test.
+#include "MenuRecorder.h"
 #include "ViewerToolBar.h"
 
 #include <IGXImagora.h>
 
 #include <string>
 #include <vector>
-
-struct ShownMenuItem
-{
-    std::wstring text; // empty for a separator
-    bool checked = false;
-    bool greyed = false;
-};
-
-struct ShownMenu
-{
-    std::vector<ShownMenuItem> items;
-    POINT at{};
-};
-
-// Where a split control is clicked: its body (the default action or the tool icon) or
-// the part that opens its menu.
-enum class Where { Body, MenuPart };
 
 class ToolbarFixture
 {
@@ -39,15 +22,14 @@ class ToolbarFixture
     ViewerToolBar& bar() { return bar_; }
     HWND hwnd() const { return hwnd_; }
     // Menus shown since the fixture was made.
-    const std::vector<ShownMenu>& menus() const { return menus_; }
+    const std::vector<ShownMenu>& menus() const { return recorder_.menus(); }
 
   private:
     POINT PointOf(const wchar_t* name, Where where) const;
 
     ViewerToolBar bar_;
     HWND hwnd_ = nullptr;
-    std::vector<ShownMenu> menus_;
-    std::wstring choice_;
+    MenuRecorder recorder_;
 };
 
 // The part of a split control that opens its menu (its arrow) or holds its tool icon.

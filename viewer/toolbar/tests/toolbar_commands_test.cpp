@@ -63,14 +63,6 @@ const CommandCase kCommands[] = {
     {L"colorsBtn", Where::Body, L"", {}},
 };
 
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? char(c) : '?';
-    return out;
-}
-
 } // namespace
 
 TEST(ToolbarCommands, EachControlAndMenuItemMakesItsCall)

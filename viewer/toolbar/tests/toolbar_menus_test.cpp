@@ -14,14 +14,6 @@ namespace {
 
 using Texts = std::vector<std::wstring>;
 
-Texts TextsOf(const ShownMenu& menu)
-{
-    Texts texts;
-    for (const ShownMenuItem& item : menu.items)
-        texts.push_back(item.text.empty() ? L"-" : item.text);
-    return texts;
-}
-
 struct MenuCase
 {
     const wchar_t* control;
