@@ -109,11 +109,3 @@ template <typename Window> struct SceneWindow
         return client;
     }
 };
-
-// Counts the renders of a builder: every render updates the VR image.
-class RenderCounter : public IVRBuilderCallback
-{
-  public:
-    int renders = 0;
-    void OnImageUpdated(IGXImageObject*) override { ++renders; }
-};

@@ -35,9 +35,7 @@ class CropBox : public ::testing::Test
         scene.window.SetUserData(&builder, 0);
         ASSERT_TRUE(builder.Build(volume.data, nullptr));
         builder.GetImage()->hostWindow = &scene.window;
-        builder.RegisterCallback(&counter);
     }
-    void TearDown() override { builder.UnRegisterCallback(&counter); }
 
     // Turns the camera, renders and shows the image.
     void Show(float horizontal, float vertical)
@@ -49,7 +47,7 @@ class CropBox : public ::testing::Test
         }
         builder.Render();
         scene.window.SetImageObject(builder.GetImage(), 0);
-        counter.renders = 0;
+        rendersBefore = builder.GetRenderCounter();
     }
 
     Box VisibleBox()
@@ -127,8 +125,11 @@ class CropBox : public ::testing::Test
     void Release(POINT p) { SendMouse(scene.window.GetHWND(), WM_LBUTTONUP, p.x, p.y, 0); }
     void Hover(POINT p) { SendMouse(scene.window.GetHWND(), WM_MOUSEMOVE, p.x, p.y, 0); }
 
+    // Volume renders since rendersBefore was last taken.
+    int Renders() const { return int(builder.GetRenderCounter() - rendersBefore); }
+
     CubeVolume volume;
-    RenderCounter counter;
+    uint32_t rendersBefore = 0;
     VRBuilder builder;
     // Gone before the builder.
     SceneWindow<GXImageWindow> scene;
@@ -168,7 +169,7 @@ TEST_F(CropBox, DraggedFaceFollowsThePointerTravelAlongItsAxis)
         }
     }
     EXPECT_EQ(dragged, 3);
-    EXPECT_EQ(counter.renders, 3);
+    EXPECT_EQ(Renders(), 3);
 }
 
 // The minimum-x face dragged from a given box: refused steps change nothing.
@@ -200,14 +201,14 @@ TEST_F(CropBox, FaceKeepsTwentyMillimetresAndNeverPassesTheBoundingBox)
         const POINT centre = FaceCentre(0, false);
         double movedMm = 0.0;
         const POINT travel = Travel(0, c.inwards, movedMm);
-        counter.renders = 0;
+        rendersBefore = builder.GetRenderCounter();
         Press(centre);
         MoveHeld(POINT{centre.x + travel.x, centre.y + travel.y});
         Release(POINT{centre.x + travel.x, centre.y + travel.y});
         const Box after = VisibleBox();
         EXPECT_NEAR(after.min[0], c.accepted ? c.boxMin + movedMm : c.boxMin, 1e-3) << c.name;
         EXPECT_FLOAT_EQ(after.max[0], c.boxMax) << c.name;
-        EXPECT_EQ(counter.renders, c.accepted ? 1 : 0) << c.name;
+        EXPECT_EQ(Renders(), c.accepted ? 1 : 0) << c.name;
     }
 }
 
@@ -255,7 +256,7 @@ TEST_F(CropBox, EdgeShowsTheHandAndConsumesTheMoveButDraggingItMovesNothing)
         EXPECT_FLOAT_EQ(after.min[a], before.min[a]);
         EXPECT_FLOAT_EQ(after.max[a], before.max[a]);
     }
-    EXPECT_EQ(counter.renders, 0);
+    EXPECT_EQ(Renders(), 0);
 }
 
 TEST_F(CropBox, LookingAlongAnAxisOnlyTheNearFaceIsGrabbedAndItCannotMove)
@@ -280,7 +281,7 @@ TEST_F(CropBox, LookingAlongAnAxisOnlyTheNearFaceIsGrabbedAndItCannotMove)
     const Box after = VisibleBox();
     EXPECT_FLOAT_EQ(after.min[axis], before.min[axis]);
     EXPECT_FLOAT_EQ(after.max[axis], before.max[axis]);
-    EXPECT_EQ(counter.renders, 0);
+    EXPECT_EQ(Renders(), 0);
 }
 
 // Pixels of a capture within a few steps of a colour.

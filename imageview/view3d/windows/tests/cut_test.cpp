@@ -22,9 +22,8 @@ class Cut : public ::testing::Test
         builder.GetImage()->hostWindow = &scene.window;
         builder.Render();
         scene.window.SetImageObject(builder.GetImage(), 0);
-        builder.RegisterCallback(&counter);
+        rendersBefore = builder.GetRenderCounter();
     }
-    void TearDown() override { builder.UnRegisterCallback(&counter); }
 
     HWND Window() { return scene.window.GetHWND(); }
     void Press(int x, int y) { SendMouse(Window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON); }
@@ -83,8 +82,11 @@ class Cut : public ::testing::Test
         return count;
     }
 
+    // Volume renders since rendersBefore was last taken.
+    int Renders() const { return int(builder.GetRenderCounter() - rendersBefore); }
+
     CubeVolume volume;
-    RenderCounter counter;
+    uint32_t rendersBefore = 0;
     VRBuilder builder;
     SceneWindow<GXImageWindow> scene;
     GXPlugin3DCut* cut = nullptr;
@@ -99,7 +101,7 @@ TEST_F(Cut, OutlineCutsExactlyTheVoxelsThatProjectInsideIt)
     Move(21, 61);
     Release(21, 61);
     ExpectCut(ProjectingInto(20, 10, 60, 60));
-    EXPECT_EQ(counter.renders, 1);
+    EXPECT_EQ(Renders(), 1);
 }
 
 TEST_F(Cut, OutlineIsConvertedWithTheZoomAndPanOfTheRelease)
@@ -135,7 +137,7 @@ TEST_F(Cut, FourPointsAreNeededAndTheFirstMoveMustLeaveThePressPoint)
         {"four points", {{40, 30}, {40, 40}, {30, 40}}, 4},
     };
     for (const Case& c : cases) {
-        counter.renders = 0;
+        rendersBefore = builder.GetRenderCounter();
         Press(30, 30);
         for (const POINT& p : c.moves)
             Move(p.x, p.y);
@@ -144,7 +146,7 @@ TEST_F(Cut, FourPointsAreNeededAndTheFirstMoveMustLeaveThePressPoint)
         EXPECT_FALSE(cut->IsDrawing()) << c.name;
         EXPECT_EQ(cut->GetOutline().size(), c.points) << c.name;
         const bool cuts = c.points >= 4;
-        EXPECT_EQ(counter.renders, cuts ? 1 : 0) << c.name;
+        EXPECT_EQ(Renders(), cuts ? 1 : 0) << c.name;
         EXPECT_EQ(CutCount() > 0, cuts) << c.name;
     }
 }
@@ -172,7 +174,7 @@ TEST_F(Cut, NoBuilderDiscardsTheOutline)
     Move(21, 61);
     Release(21, 61);
     EXPECT_EQ(CutCount(), 0);
-    EXPECT_EQ(counter.renders, 0);
+    EXPECT_EQ(Renders(), 0);
 }
 
 // A pixel seen through the outline's fill: 0x1874CD at alpha 0x7F over what lay below.
