@@ -3,6 +3,7 @@
 #include "LineBreaks.h"
 
 #include "IGXImageObject.h"
+#include "core/image/ImagePlane.h"
 #include "resources/ImagoraCursors.h"
 #include "view2d/ImagoraModule.h"
 
@@ -268,19 +269,7 @@ int GXGraphic::Trunc(double value)
 
 bool GXGraphic::GetImagePlane(GXDcmImageProject& plane) const
 {
-    if (!m_image)
-        return false;
-    const double* orientation = m_image->GetImageOrientationPatient();
-    const double* position = m_image->GetImagePositionPatient();
-    const double* spacing = m_image->GetPixelSpacing();
-    if (!orientation || !position || !spacing)
-        return false;
-    plane.rows = m_image->GetRows();
-    plane.columns = m_image->GetColumns();
-    std::copy(orientation, orientation + 6, plane.orientation);
-    std::copy(position, position + 3, plane.position);
-    std::copy(spacing, spacing + 2, plane.spacing);
-    return true;
+    return ImagePlaneOf(m_image, plane);
 }
 
 bool GXGraphic::GetMeasurablePlane(GXDcmImageProject& plane) const

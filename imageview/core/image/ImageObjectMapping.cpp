@@ -2,6 +2,7 @@
 
 #include "DisplayGeometry.h"
 #include "ImageObjectRecord.h"
+#include "ImagePlane.h"
 
 #include "GXDcmUtil.h"
 
@@ -75,19 +76,8 @@ bool GXImageObject::BitmapToImageCoords(const GXPointF& in, GXPointF& out)
 
 bool GXImageObject::PatientToImageCoords(const GXPoint3F& patient, GXPointF& image)
 {
-    const DcmImageInputData* data = GetOriginalImagePixelData();
-    const double* orientation = GetImageOrientationPatient();
-    const double* position = GetImagePositionPatient();
-    const double* spacing = GetPixelSpacing();
-    if (!data || !orientation || !position || !spacing)
-        return false;
     GXDcmImageProject plane;
-    plane.rows = data->rows;
-    plane.columns = data->columns;
-    std::copy(orientation, orientation + 6, plane.orientation);
-    std::copy(position, position + 3, plane.position);
-    std::copy(spacing, spacing + 2, plane.spacing);
-    return GXDcmUtil::PatientToImageCoords(plane, patient, image);
+    return ImagePlaneOf(this, plane) && GXDcmUtil::PatientToImageCoords(plane, patient, image);
 }
 
 bool GXImageObject::GetImageCornerPosition(double* topLeft, double* topRight, double* bottomLeft,

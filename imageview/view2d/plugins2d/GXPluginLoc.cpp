@@ -4,10 +4,10 @@
 #include "IGXDcmObject.h"
 #include "IGXImageObject.h"
 #include "IPluginHost.h"
+#include "core/image/ImagePlane.h"
 
 #include <gdiplus.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,22 +22,6 @@ std::string FrameOfReference(IGXDcmObject* object)
     std::string text;
     object->GetAttributeValue(frameOfReferenceTag, text, 0);
     return text;
-}
-
-// The plane of an object's stored geometry; false without orientation, position or spacing.
-bool PlaneOf(IGXDcmObject* object, GXDcmImageProject& plane)
-{
-    const double* orientation = object->GetImageOrientationPatient();
-    const double* position = object->GetImagePositionPatient();
-    const double* spacing = object->GetPixelSpacing();
-    if (!orientation || !position || !spacing)
-        return false;
-    plane.rows = object->GetRows();
-    plane.columns = object->GetColumns();
-    std::copy(orientation, orientation + 6, plane.orientation);
-    std::copy(position, position + 3, plane.position);
-    std::copy(spacing, spacing + 2, plane.spacing);
-    return true;
 }
 
 float Distance(const GXPointF& a, const GXPointF& b)
@@ -71,7 +55,7 @@ void GXPluginLoc::SetLocation(IGXImageObject* source)
     m_frameOfReference.clear();
     IGXDcmObject* object = source ? source->GetDcmObject() : nullptr;
     GXDcmImageProject plane;
-    if (object && object->AttributeExists(pixelDataTag) && PlaneOf(object, plane)) {
+    if (object && object->AttributeExists(pixelDataTag) && ImagePlaneOf(object, plane)) {
         const float last[2] = {float(plane.columns) - 1, float(plane.rows) - 1};
         const GXPointF pixels[4] = {{0, 0}, {last[0], 0}, {last[0], last[1]}, {0, last[1]}};
         bool placed = GXDcmUtil::ImageNormalVector(plane, m_normal);
@@ -98,7 +82,7 @@ void GXPluginLoc::Draw(HDC dc, RECT)
         return;
     GXDcmImageProject plane;
     GXPoint3F normal;
-    if (!PlaneOf(object, plane) || !GXDcmUtil::ImageNormalVector(plane, normal) ||
+    if (!ImagePlaneOf(object, plane) || !GXDcmUtil::ImageNormalVector(plane, normal) ||
         !(AngleBetween(normal, m_normal) > 75.0f))
         return;
 

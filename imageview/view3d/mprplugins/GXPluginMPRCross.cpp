@@ -4,6 +4,7 @@
 
 #include "GXDcmUtil.h"
 #include "IPluginHost.h"
+#include "core/image/ImagePlane.h"
 #include "resources/ImagoraCursors.h"
 #include "view2d/ImagoraModule.h"
 #include "view3d/mpr/MPRBuilder.h"
@@ -44,22 +45,6 @@ GXPointF Along(GXPointF from, float step, GXPointF direction)
 Gdiplus::PointF ToGdi(GXPointF point)
 {
     return Gdiplus::PointF(point.x, point.y);
-}
-
-bool PlaneGeometry(GXImageObjectEx& plane, GXDcmImageProject& geometry)
-{
-    const double* orientation = plane.GetImageOrientationPatient();
-    const double* position = plane.GetImagePositionPatient();
-    const double* spacing = plane.GetPixelSpacing();
-    const DcmImageInputData* pixels = plane.GetOriginalImagePixelData();
-    if (!orientation || !position || !spacing || !pixels)
-        return false;
-    geometry.rows = pixels->rows;
-    geometry.columns = pixels->columns;
-    std::copy(orientation, orientation + 6, geometry.orientation);
-    std::copy(position, position + 3, geometry.position);
-    std::copy(spacing, spacing + 2, geometry.spacing);
-    return true;
 }
 
 } // namespace
@@ -217,7 +202,7 @@ bool GXPluginMPRCross::WindowToPatient(GXPointF window, GXImageObjectEx& plane, 
 {
     GXPointF image;
     GXDcmImageProject geometry;
-    return m_host->ScreenToImageCoords(window, image) && PlaneGeometry(plane, geometry) &&
+    return m_host->ScreenToImageCoords(window, image) && ImagePlaneOf(&plane, geometry) &&
            GXDcmUtil::ImageToPatientCoords(geometry, image, patient);
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The plane geometry (rows, columns, orientation, position, spacing) an image stores.
+
+#include <GXDcmUtil.h>
+
+class IGXDcmObject;
+class IGXImageObject;
+
+// The plane of the image's stored geometry, with its own rows and columns; false for no
+// image or one without orientation, position or pixel spacing (the plane is then untouched).
+bool ImagePlaneOf(IGXImageObject* image, GXDcmImageProject& plane);
+bool ImagePlaneOf(IGXDcmObject* object, GXDcmImageProject& plane);
