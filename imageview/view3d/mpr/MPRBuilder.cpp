@@ -227,6 +227,13 @@ void MPRBuilder::OnImageObjectUpdated(GXImageObject* object, unsigned int event,
     }
 }
 
+void MPRBuilder::TellPathUpdated(float thickness)
+{
+    const std::vector<IMPRBuilderCallback*> listeners = m_listeners;
+    for (IMPRBuilderCallback* listener : listeners)
+        listener->OnPathUpdated(thickness);
+}
+
 void MPRBuilder::RegisterCallback(IMPRBuilderCallback* callback)
 {
     if (callback && std::find(m_listeners.begin(), m_listeners.end(), callback) == m_listeners.end())

@@ -95,6 +95,8 @@ class MPRBuilder : public IGXImageObjectCallback
     void SetPathIndex(int index) { m_pathIndex = index; }
     float GetPathThickness() const { return m_pathThickness; }
     void SetPathThickness(float thickness) { m_pathThickness = thickness; }
+    // Raises OnPathUpdated to every listener, in registration order.
+    void TellPathUpdated(float thickness);
     int GetPathRenderMode() const { return m_pathRenderMode; }
     void SetPathRenderMode(int mode) { m_pathRenderMode = mode; }
 

@@ -84,6 +84,12 @@ void VRBuilder::Clear()
     m_zoom = 1.0f;
 }
 
+void VRBuilder::TellImagingModeChanged(int mode)
+{
+    for (IVRBuilderCallback* listener : Listeners())
+        listener->OnImagingModeChanged(mode);
+}
+
 void VRBuilder::ZoomStep(float delta)
 {
     if (m_renderType == V3RenderEndoscopy) {

@@ -96,6 +96,8 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     void SetRenderType(V3Render type) { m_renderType = type; }
     int GetImagingMode() const { return m_imagingMode; }
     void SetImagingMode(int mode) { m_imagingMode = mode; }
+    // Raises OnImagingModeChanged to every listener, in registration order.
+    void TellImagingModeChanged(int mode);
     bool IsInteracting() const { return m_interacting; }
     void SetInteracting(bool interacting) { m_interacting = interacting; }
     bool Is4DOn() const { return m_4DOn; }

@@ -1,0 +1,191 @@
+// Loading through the control's own data center, the volume build at the end of the main
+// request, the phase volumes of a 4D request and their playback.
+#include "view3d/control/GXVisualWindow.h"
+
+#include "view3d/control/VolumeFromSeries.h"
+#include "view3d/mpr/EngineImage.h"
+
+#include <IGXDcmObject.h>
+#include <IGXDcmSeries.h>
+#include <IGXDcmStudy.h>
+
+namespace {
+
+// Shared by every control of the process; its low 16 bits are the phase shown.
+uint32_t g_playbackCounter = 0;
+
+} // namespace
+
+uint32_t GXVisualWindow::GetPlaybackCounter()
+{
+    return g_playbackCounter;
+}
+
+void GXVisualWindow::SetPlaybackCounter(uint32_t value)
+{
+    g_playbackCounter = value;
+}
+
+bool GXVisualWindow::OpenFolder(const char* folder)
+{
+    Clear();
+    m_mainRequest = m_dataCenter ? m_dataCenter->LoadFolderAsync(folder) : 0;
+    return true;
+}
+
+bool GXVisualWindow::OpenFiles(const GXArray<GXString>& paths)
+{
+    Clear();
+    m_mainRequest = m_dataCenter ? m_dataCenter->LoadFilesAsync(paths) : 0;
+    return true;
+}
+
+bool GXVisualWindow::Open4DFiles(const GXArray<GXString>& paths)
+{
+    m_4DRequest = m_dataCenter ? m_dataCenter->LoadFilesAsync(paths) : 0;
+    return true;
+}
+
+void GXVisualWindow::Clear()
+{
+    if (m_dataCenter)
+        m_dataCenter->Clear();
+    // The VR builder first: it holds the blended plane images that the reset deletes.
+    m_vrBuilder.Clear();
+    m_mprBuilder.Reset();
+}
+
+bool GXVisualWindow::Play4D()
+{
+    SetTimer(GetWindow(), PlaybackTimer, PlaybackInterval, nullptr);
+    return false;
+}
+
+bool GXVisualWindow::Stop4D()
+{
+    KillTimer(GetWindow(), PlaybackTimer);
+    return false;
+}
+
+void GXVisualWindow::ShowProgress(int done, int total, const char* text)
+{
+    m_busy = true;
+    HideImageWindows();
+    if (done >= 0 && total >= 0) {
+        m_progressDone = done;
+        m_progressTotal = total;
+    }
+    m_progressText = text ? text : "";
+    if (HWND window = GetWindow()) {
+        InvalidateRect(window, nullptr, TRUE);
+        ::UpdateWindow(window);
+    }
+}
+
+void GXVisualWindow::HideImageWindows()
+{
+    for (GXImageWindow* window : {m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow, m_pathWindow}) {
+        if (window)
+            window->ShowWindow(false);
+    }
+}
+
+void GXVisualWindow::ShowImageWindows()
+{
+    for (GXImageWindow* window : {m_axialWindow, m_sagittalWindow, m_coronalWindow}) {
+        if (window)
+            window->ShowWindow(m_layout != 2);
+    }
+    if (GXImageWindow* fourth = m_viewMode == 0 ? m_pathWindow : m_volumeWindow)
+        fourth->ShowWindow(true);
+}
+
+IGXDcmSeries* GXVisualWindow::FirstSeries()
+{
+    IGXDcmStudy* study = m_dataCenter && m_dataCenter->GetStudyCount() > 0 ? m_dataCenter->GetStudyAt(0) : nullptr;
+    return study && study->GetSeriesCount() > 0 ? study->GetSeriesAt(0) : nullptr;
+}
+
+void GXVisualWindow::OnSeriesLoaded(const GXLoadProgress& record)
+{
+    ShowProgress(record.done, record.total, "Initializing...");
+    ClearData();
+    IGXDcmSeries* series = FirstSeries();
+    if (series && BuildVolumeFromSeries(series, m_volume, m_sliceTable, m_ownedFrames)) {
+        IGXDcmObject* first = series->GetObjectAt(0);
+        GXDcmFile* file = first ? first->GetDcmFile() : nullptr;
+        m_vrBuilder.Build(m_volume, file);
+        m_mprBuilder.Init(m_volume, file);
+        m_vrBuilder.SetMPRBuilder(&m_mprBuilder);
+        m_mprBuilder.SetSlabEngine(&m_vrBuilder.GetEngine(), &m_vrBuilder.GetEngineLock());
+    }
+    m_busy = false;
+    ShowImageWindows();
+}
+
+void GXVisualWindow::ClearData()
+{
+    // The builders first: their engines and 4D workers read the slices and the phases.
+    // The VR builder before the MPR builder, whose plane images it blends.
+    m_vrBuilder.Clear();
+    m_mprBuilder.Reset();
+    // No 4D pass may start over phase volumes that are about to go.
+    m_vrBuilder.GetWorker4D().SetPhases({});
+    m_mprBuilder.GetWorker4D().SetPhases({});
+    m_vrBuilder.Set4DOn(false);
+    m_mprBuilder.Set4DOn(false);
+    m_sliceTable.clear();
+    m_sliceTable.shrink_to_fit();
+    m_volume = V3VolumeData{};
+    for (PhaseVolume* phase : m_phases)
+        delete phase;
+    m_phases.clear();
+}
+
+void GXVisualWindow::OnPhasesLoaded()
+{
+    IGXDcmStudy* study = m_dataCenter && m_dataCenter->GetStudyCount() > 0 ? m_dataCenter->GetStudyAt(0) : nullptr;
+    if (!study || study->GetSeriesCount() <= 0)
+        return;
+    std::vector<V3VolumeData> volumes;
+    for (int i = 0; i < study->GetSeriesCount(); ++i) {
+        auto* phase = new PhaseVolume(study->GetSeriesAt(i));
+        phase->MapSeriesVolume();
+        const V3VolumeData& volume = phase->Volume();
+        if (volume.slices && volume.dimX == m_volume.dimX && volume.dimY == m_volume.dimY &&
+            volume.dimZ == m_volume.dimZ) {
+            m_phases.push_back(phase);
+            volumes.push_back(volume);
+        } else {
+            delete phase; // its file goes with it
+        }
+    }
+    VRBuilder4D& vrWorker = m_vrBuilder.GetWorker4D();
+    vrWorker.SetPhases(volumes);
+    m_vrBuilder.Set4DOn(true);
+    vrWorker.Request(m_vrBuilder.GetRenderCounter());
+
+    MPRBuilder4D& mprWorker = m_mprBuilder.GetWorker4D();
+    mprWorker.SetPhases(volumes);
+    m_mprBuilder.Set4DOn(true);
+    mprWorker.Request(m_mprBuilder.GetRequestCounter());
+
+    TellHost([](IGXVisualCtrlCallback* host) { host->On4DReady(); });
+}
+
+void GXVisualWindow::PlaybackTick()
+{
+    HWND window = GetWindow();
+    KillTimer(window, PlaybackTimer);
+    SetTimer(window, PlaybackTimer, PlaybackInterval, nullptr);
+    ++g_playbackCounter;
+    const uint16_t phase = uint16_t(g_playbackCounter & 0xFFFF);
+    EngineImage image;
+    for (int type : {1, 3, 2}) {
+        GXImageObjectEx* plane = m_mprBuilder.GetPlane(type);
+        if (plane && m_mprBuilder.GetWorker4D().GetPhaseImage(phase, type, &image.image))
+            m_mprBuilder.CopyImageToPlane(plane, image.image);
+    }
+    if (!m_vrBuilder.Show4DFrame(phase))
+        g_playbackCounter = 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The volume of the 3D and MPR view control from one series: two or more single-frame
+// objects, one slice each, whose decoded frame buffers the volume borrows; or one
+// multi-frame object whose frames are copied into a buffer of the caller's.
+#include <V3Records.h>
+
+#include <cstdint>
+#include <vector>
+
+class IGXDcmSeries;
+
+// Fills volume in the series' order (spacing and slice direction from the first two
+// slices). On success sliceTable holds the slice pointers that volume.slices points to,
+// and for a multi-frame object ownedFrames the copied voxels. False, with all three left
+// as they were, for no series, no objects, a single object that is not a multi-frame
+// volume, or objects that differ from object 0 in rows or columns or do not decode to
+// 16-bit grey pixels.
+bool BuildVolumeFromSeries(IGXDcmSeries* series, V3VolumeData& volume, std::vector<int16_t*>& sliceTable,
+                           std::vector<int16_t>& ownedFrames);
