@@ -1,0 +1,205 @@
+#include "VisualFixture.h"
+
+#include "view3d/mpr/EngineImage.h"
+
+#include <DcmImageInputData.h>
+#include <IGXDcmObject.h>
+
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <algorithm>
+
+namespace {
+
+class VisualLoadingTest : public VisualCtrlTest
+{
+  protected:
+    void SetUp() override { Create(240, 180); }
+};
+
+TEST_F(VisualLoadingTest, GeneratedSeriesEndsWithPlanesInTheirWindowsAndAVRImage)
+{
+    Load(WriteAxialSeries(folder, 4, 2.0, "1", 8, 8));
+    const V3VolumeData& volume = control.GetVolume();
+    EXPECT_EQ(volume.dimX, 8);
+    EXPECT_EQ(volume.dimY, 8);
+    EXPECT_EQ(volume.dimZ, 4);
+    MPRBuilder& mpr = control.GetMPRBuilder();
+    EXPECT_EQ(control.GetAxialWindow()->GetImageObject(), mpr.GetPlane(1));
+    EXPECT_EQ(control.GetSagittalWindow()->GetImageObject(), mpr.GetPlane(2));
+    EXPECT_EQ(control.GetCoronalWindow()->GetImageObject(), mpr.GetPlane(3));
+    EXPECT_NE(mpr.GetPlane(1), nullptr);
+    EXPECT_EQ(control.GetPathWindow()->GetImageObject(), nullptr);
+    EXPECT_NE(control.GetVRBuilder().GetImage(), nullptr);
+    for (GXImageWindow* window : {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow(),
+                                  control.GetVolumeWindow()})
+        EXPECT_TRUE(IsWindowVisible(window->GetWindow()));
+    EXPECT_FALSE(IsWindowVisible(control.GetPathWindow()->GetWindow()));
+    EXPECT_EQ(control.GetImageCount(), 4);
+    ASSERT_NE(control.GetImage(3), nullptr);
+    EXPECT_EQ(control.GetImage(3)->GetInstanceNumber(), 4);
+    EXPECT_EQ(control.GetImage(4), nullptr);
+
+    // Clear empties the panes and the data, and leaves the request state alone.
+    control.Clear();
+    EXPECT_EQ(control.GetAxialWindow()->GetImageObject(), nullptr);
+    EXPECT_EQ(control.GetVRBuilder().GetImage(), nullptr);
+    EXPECT_EQ(control.GetImageCount(), 0);
+}
+
+// Copies of pydicom's CT_small.dcm as slices 3 mm apart, each with an identity of its own.
+std::vector<std::string> WriteCTSmallSeries(const TestFolder& folder, int count)
+{
+    std::vector<std::string> paths;
+    char series[100];
+    dcmGenerateUniqueIdentifier(series);
+    for (int i = 0; i < count; ++i) {
+        DcmFileFormat file;
+        EXPECT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+        DcmDataset& d = *file.getDataset();
+        char sop[100];
+        d.putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(sop));
+        d.putAndInsertString(DCM_SeriesInstanceUID, series);
+        d.putAndInsertString(DCM_InstanceNumber, std::to_string(i + 1).c_str());
+        const std::string position = "-158.135803\\-179.035797\\" + std::to_string(-75.7 + 3.0 * i);
+        d.putAndInsertString(DCM_ImagePositionPatient, position.c_str());
+        paths.push_back(folder.File("ct" + std::to_string(i) + ".dcm"));
+        EXPECT_TRUE(file.saveFile(paths.back().c_str(), EXS_LittleEndianExplicit).good());
+    }
+    return paths;
+}
+
+TEST_F(VisualLoadingTest, PydicomSlicesBecomeTheVolumeWithTheirOwnPixels)
+{
+    Load(WriteCTSmallSeries(folder, 3));
+    const V3VolumeData& volume = control.GetVolume();
+    ASSERT_EQ(volume.dimZ, 3);
+    EXPECT_EQ(volume.dimX, 128);
+    EXPECT_EQ(volume.dimY, 128);
+    EXPECT_NEAR(volume.spacing[0], 0.661468, 1e-5);
+    EXPECT_NEAR(volume.spacing[2], 3.0, 1e-4);
+    // The stored values as DCMTK reads them from pydicom's file.
+    DcmFileFormat original;
+    ASSERT_TRUE(original.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    const Uint16* words = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(original.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count).good());
+    ASSERT_EQ(count, 128ul * 128ul);
+    const auto* stored = reinterpret_cast<const int16_t*>(words);
+    for (int z = 0; z < 3; ++z)
+        EXPECT_TRUE(std::equal(stored, stored + count, volume.slices[z])) << "slice " << z;
+    EXPECT_NE(control.GetMPRBuilder().GetPlane(1), nullptr);
+    EXPECT_NE(control.GetVRBuilder().GetImage(), nullptr);
+}
+
+TEST_F(VisualLoadingTest, SingleImageIsRefusedAndThePanesStayEmpty)
+{
+    Load({TestFile("MR_small.dcm")});
+    EXPECT_EQ(control.GetVolume().dimZ, 0);
+    EXPECT_EQ(control.GetMPRBuilder().GetPlane(1), nullptr);
+    EXPECT_EQ(control.GetVRBuilder().GetImage(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
+    EXPECT_EQ(control.GetImageCount(), 1);
+}
+
+TEST_F(VisualLoadingTest, EmptyListRequestsNothing)
+{
+    EXPECT_TRUE(control.OpenFiles(GXArray<GXString>()));
+    Pump();
+    EXPECT_FALSE(control.IsBusy());
+    EXPECT_TRUE(control.GetProgressText().empty());
+}
+
+// A plane image's pixels.
+std::vector<int16_t> PlanePixels(GXImageObjectEx* plane)
+{
+    DcmImageInputData* data = plane ? plane->GetOriginalImagePixelData() : nullptr;
+    if (!data || !data->buffer)
+        return {};
+    const auto* pixels = reinterpret_cast<const int16_t*>(data->buffer);
+    return std::vector<int16_t>(pixels, pixels + size_t(data->rows) * data->columns);
+}
+
+TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheirFiles)
+{
+    RedirectProgramData();
+    Load(WriteAxialSeries(folder, 3, 2.0, "1", 8, 8));
+    std::vector<std::string> phases;
+    for (int p = 2; p <= 4; ++p) {
+        // Phase p's voxels lie 1000 x (p - 1) above the main series' voxels.
+        const std::vector<std::string> files = WriteAxialSeries(folder, 3, 2.0, std::to_string(p), 8, 8, 1000 * (p - 1));
+        phases.insert(phases.end(), files.begin(), files.end());
+    }
+    const std::vector<std::string> smaller = WriteAxialSeries(folder, 2, 2.0, "5", 8, 8);
+    phases.insert(phases.end(), smaller.begin(), smaller.end());
+
+    ASSERT_TRUE(control.Open4DFiles(PathArray(phases)));
+    ASSERT_TRUE(PumpUntil([&] { return events.fourDReady == 1; }));
+    // The main series and three phases; the smaller series' file is gone already.
+    EXPECT_EQ(control.GetPhases().size(), 4u);
+    EXPECT_EQ(PhaseFileCount(), 4);
+
+    MPRBuilder& mpr = control.GetMPRBuilder();
+    ASSERT_TRUE(PumpUntil([&] {
+        EngineImage image;
+        return mpr.GetWorker4D().GetPhaseImage(3, 1, &image.image);
+    }));
+    std::vector<uint32_t> pixels;
+    KyImageParam param{};
+    ASSERT_TRUE(PumpUntil([&] { return control.GetVRBuilder().GetWorker4D().CopyFrame(3, pixels, param); }));
+
+    GXVisualWindow::SetPlaybackCounter(0);
+    std::vector<uint32_t> counters;
+    for (int tick = 0; tick < 5; ++tick) {
+        SendMessageW(control.GetWindow(), WM_TIMER, GXVisualWindow::PlaybackTimer, 0);
+        counters.push_back(GXVisualWindow::GetPlaybackCounter());
+        if (tick < 3) {
+            // The worker's image of phase tick + 1 shows in the axial plane.
+            EngineImage expected;
+            ASSERT_TRUE(mpr.GetWorker4D().GetPhaseImage(tick + 1, 1, &expected.image));
+            EXPECT_EQ(PlanePixels(mpr.GetPlane(1)),
+                      std::vector<int16_t>(expected.image.pixels, expected.image.pixels + expected.image.count))
+                << "tick " << tick;
+        }
+    }
+    // Phases 1, 2, 3; then no phase 4 restarts the count, and phase 1 follows.
+    EXPECT_EQ(counters, (std::vector<uint32_t>{1, 2, 3, 0, 1}));
+
+    // The timer plays by itself.
+    EXPECT_FALSE(control.Play4D());
+    ASSERT_TRUE(PumpUntil([] { return GXVisualWindow::GetPlaybackCounter() != 1; }));
+    EXPECT_FALSE(control.Stop4D());
+
+    // A new main request drops the phases with their files.
+    Load(WriteAxialSeries(folder, 2, 2.0, "6"));
+    EXPECT_TRUE(control.GetPhases().empty());
+    EXPECT_EQ(PhaseFileCount(), 0);
+}
+
+TEST_F(VisualLoadingTest, ReleasedControlLeavesNoPhaseFile)
+{
+    RedirectProgramData();
+    const std::vector<std::string> main = WriteAxialSeries(folder, 3, 2.0, "1");
+    const std::vector<std::string> phase = WriteAxialSeries(folder, 3, 2.0, "2", 4, 3, 500);
+    HostEvents heard;
+    IGXVisualCtrl* other = CreateVisualCtrl();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other->Create(host.hwnd(), 0, 0, 160, 120), nullptr);
+    other->RegisterCallback(&heard);
+    auto* window = dynamic_cast<GXVisualWindow*>(other);
+    ASSERT_NE(window, nullptr);
+    other->OpenFiles(PathArray(main));
+    FinishedEvents finished;
+    window->GetDataCenter()->RegisterCallback(&finished);
+    ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; }));
+    window->GetDataCenter()->UnRegisterCallback(&finished);
+    EXPECT_EQ(window->GetVolume().dimZ, 3);
+    other->Open4DFiles(PathArray(phase));
+    ASSERT_TRUE(PumpUntil([&] { return heard.fourDReady == 1; }));
+    EXPECT_EQ(PhaseFileCount(), 2);
+    ReleaseVisualCtrl(other);
+    EXPECT_EQ(PhaseFileCount(), 0);
+    ReleaseVisualCtrl(nullptr);
+}
+
+} // namespace

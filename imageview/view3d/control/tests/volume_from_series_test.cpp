@@ -1,0 +1,217 @@
+#include "VolumeSeries.h"
+
+#include "LoaderFixture.h"
+#include "view3d/control/VolumeFromSeries.h"
+
+#include <IGXDcmObject.h>
+#include <IGXDcmSeries.h>
+#include <IGXDcmStudy.h>
+#include <IImageData.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class VolumeFromSeriesTest : public ::testing::Test
+{
+  protected:
+    // Loads the files synchronously; gives the first series of the first study.
+    IGXDcmSeries* Load(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths) {
+            GXArray<IGXDcmObject*> objects;
+            EXPECT_TRUE(center->LoadFile(path.c_str(), objects)) << path;
+        }
+        IGXDcmStudy* study = center->GetStudyAt(0);
+        return study ? study->GetSeriesAt(0) : nullptr;
+    }
+    bool Build(IGXDcmSeries* series) { return BuildVolumeFromSeries(series, volume, table, frames); }
+
+    TestFolder folder;
+    Center center{CreateDcmDataCenter()};
+    V3VolumeData volume{};
+    std::vector<int16_t*> table;
+    std::vector<int16_t> frames;
+};
+
+void ExpectVector(const float* actual, std::initializer_list<double> expected)
+{
+    int i = 0;
+    for (double value : expected)
+        EXPECT_NEAR(actual[i++], value, 1e-5) << "component " << i - 1;
+}
+
+TEST_F(VolumeFromSeriesTest, SlicesBorrowDecodedFramesWithSpacingFromTheFirstTwo)
+{
+    IGXDcmSeries* series = Load(WriteAxialSeries(folder, 3, 1.25));
+    ASSERT_TRUE(Build(series));
+    EXPECT_EQ(volume.dimX, 3);
+    EXPECT_EQ(volume.dimY, 4);
+    EXPECT_EQ(volume.dimZ, 3);
+    // Pixel Spacing 0.5 between rows, 0.8 between columns.
+    ExpectVector(volume.spacing, {0.8, 0.5, 1.25});
+    ExpectVector(volume.origin, {10, 20, 30});
+    ExpectVector(volume.orientation, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    ASSERT_EQ(volume.slices, table.data());
+    for (int s = 0; s < 3; ++s) {
+        // Borrowed: the very buffer the object's image data decoded.
+        EXPECT_EQ(volume.slices[s], reinterpret_cast<int16_t*>(series->GetObjectAt(s)->GetImageData()->GetPixelData(0)));
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(volume.slices[s][r * 3 + c], SliceVoxel(s, r, c));
+    }
+    EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(VolumeFromSeriesTest, DirectionFollowsTheSeriesOrderNotThePositions)
+{
+    // Instance Numbers run against z, and the second step is oblique: only the first two count.
+    IGXDcmSeries* series = Load(WriteSlices(folder, {{1, {0, 0, 10}}, {2, {3, 4, 10}}, {3, {0, 0, 0}}}));
+    ASSERT_TRUE(Build(series));
+    ExpectVector(volume.spacing, {0.8, 0.5, 5.0});
+    ExpectVector(volume.orientation + 6, {0.6, 0.8, 0.0});
+    ExpectVector(volume.origin, {0, 0, 10});
+
+    {
+        // Positions falling with the Instance Number: the slice direction points down.
+        TestFolder other;
+        Center second{CreateDcmDataCenter()};
+        for (const std::string& path : WriteSlices(other, {{1, {0, 0, 7.5}}, {2, {0, 0, 5}}}, "2")) {
+            GXArray<IGXDcmObject*> objects;
+            ASSERT_TRUE(second->LoadFile(path.c_str(), objects));
+        }
+        IGXDcmSeries* reversed = second->GetStudyAt(0)->GetSeriesAt(0);
+        V3VolumeData down{};
+        std::vector<int16_t*> downTable;
+        ASSERT_TRUE(BuildVolumeFromSeries(reversed, down, downTable, frames));
+        ExpectVector(down.orientation + 6, {0, 0, -1});
+        EXPECT_NEAR(down.spacing[2], 2.5, 1e-6);
+    }
+}
+
+TEST_F(VolumeFromSeriesTest, TwoSlicesAtOnePositionBuildWithZeroSpacing)
+{
+    IGXDcmSeries* series = Load(WriteSlices(folder, {{1, {5, 5, 5}}, {2, {5, 5, 5}}}));
+    ASSERT_TRUE(Build(series));
+    EXPECT_EQ(volume.spacing[2], 0.0f);
+    ExpectVector(volume.orientation + 6, {0, 0, 0});
+}
+
+// One enhanced object: per-frame positions 2 mm apart, shared spacing and orientation.
+std::string WriteMultiFrame(const TestFolder& folder, int frames, uint16_t rows, uint16_t columns)
+{
+    GeneratedImage image;
+    image.rows = rows;
+    image.columns = columns;
+    image.frames = frames;
+    image.FillPixels();
+    image.extra = [frames](DcmDataset& d) {
+        DcmItem* shared = AppendItem(d, DCM_SharedFunctionalGroupsSequence);
+        AppendItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.25\\0.75");
+        AppendItem(*shared, DCM_PlaneOrientationSequence)
+            ->putAndInsertString(DCM_ImageOrientationPatient, "0\\1\\0\\0\\0\\-1");
+        for (int f = 0; f < frames; ++f) {
+            DcmItem* group = AppendItem(d, DCM_PerFrameFunctionalGroupsSequence);
+            const std::string x = std::to_string(-40 + 2 * f);
+            AppendItem(*group, DCM_PlanePositionSequence)
+                ->putAndInsertString(DCM_ImagePositionPatient, (x + "\\-60\\100").c_str());
+        }
+    };
+    const std::string path = folder.File("multi.dcm");
+    EXPECT_TRUE(image.Save(path));
+    return path;
+}
+
+TEST_F(VolumeFromSeriesTest, MultiFrameObjectIsCopiedIntoOwnedFrames)
+{
+    IGXDcmSeries* series = Load({WriteMultiFrame(folder, 3, 4, 5)});
+    ASSERT_TRUE(Build(series));
+    EXPECT_EQ(volume.dimX, 5);
+    EXPECT_EQ(volume.dimY, 4);
+    EXPECT_EQ(volume.dimZ, 3);
+    ExpectVector(volume.spacing, {0.75, 0.25, 2.0});
+    ExpectVector(volume.origin, {-40, -60, 100});
+    ExpectVector(volume.orientation, {0, 1, 0, 0, 0, -1, 1, 0, 0});
+    ASSERT_EQ(frames.size(), size_t(3 * 4 * 5));
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(volume.slices[f], frames.data() + f * 20);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 5; ++c)
+                EXPECT_EQ(volume.slices[f][r * 5 + c], GeneratedImage::Fill(f, r, c));
+    }
+}
+
+TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAsItWas)
+{
+    // A volume built before stays untouched by each refusal.
+    TestFolder good;
+    {
+        Center first{CreateDcmDataCenter()};
+        for (const std::string& path : WriteAxialSeries(good, 2, 1.0, "9")) {
+            GXArray<IGXDcmObject*> objects;
+            ASSERT_TRUE(first->LoadFile(path.c_str(), objects));
+        }
+        frames = {1, 2, 3};
+        ASSERT_TRUE(Build(first->GetStudyAt(0)->GetSeriesAt(0)));
+    }
+    const V3VolumeData before = volume;
+    const std::vector<int16_t*> tableBefore = table;
+
+    struct Case
+    {
+        const char* name;
+        std::function<std::vector<std::string>(const TestFolder&)> write;
+    };
+    const Case cases[] = {
+        {"one single-frame object", [](const TestFolder& f) { return WriteAxialSeries(f, 1, 1.0); }},
+        {"an object with more rows",
+         [](const TestFolder& f) { return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 3}, {3, {0, 0, 2}}}); }},
+        {"an object with fewer columns",
+         [](const TestFolder& f) { return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 4, 2}}); }},
+        {"one object of one frame", [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3)}; }},
+        {"a colour slice",
+         [](const TestFolder& f) {
+             std::vector<std::string> paths = WriteAxialSeries(f, 2, 1.0);
+             GeneratedImage colour;
+             colour.sopInstanceUID += ".77";
+             colour.seriesInstanceUID += ".1";
+             colour.instanceNumber = 3;
+             colour.extra = [](DcmDataset& d) {
+                 d.putAndInsertUint16(DCM_SamplesPerPixel, 3);
+                 d.putAndInsertString(DCM_PhotometricInterpretation, "RGB");
+                 d.putAndInsertUint16(DCM_BitsAllocated, 8);
+                 d.putAndInsertUint16(DCM_BitsStored, 8);
+                 d.putAndInsertUint16(DCM_HighBit, 7);
+                 d.putAndInsertUint16(DCM_PixelRepresentation, 0);
+                 d.putAndInsertUint16(DCM_PlanarConfiguration, 0);
+                 const std::vector<Uint8> rgb(4 * 3 * 3, 200);
+                 d.putAndInsertUint8Array(DCM_PixelData, rgb.data(), rgb.size());
+                 d.putAndInsertString(DCM_ImagePositionPatient, "10\\20\\32");
+             };
+             paths.push_back(f.File("colour.dcm"));
+             EXPECT_TRUE(colour.Save(paths.back()));
+             return paths;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder files;
+        Center other{CreateDcmDataCenter()};
+        for (const std::string& path : c.write(files)) {
+            GXArray<IGXDcmObject*> objects;
+            EXPECT_TRUE(other->LoadFile(path.c_str(), objects));
+        }
+        IGXDcmSeries* series = other->GetStudyAt(0)->GetSeriesAt(0);
+        ASSERT_NE(series, nullptr);
+        EXPECT_FALSE(Build(series));
+        EXPECT_EQ(volume.slices, before.slices);
+        EXPECT_EQ(volume.dimZ, before.dimZ);
+        EXPECT_EQ(table, tableBefore);
+        EXPECT_EQ(frames, (std::vector<int16_t>{1, 2, 3}));
+    }
+    EXPECT_FALSE(Build(nullptr));
+}
+
+} // namespace
