@@ -2,6 +2,7 @@
 
 #include "view3d/plugins3d/GXPlugin3DCut.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -102,6 +103,56 @@ TEST_F(Cut, OutlineCutsExactlyTheVoxelsThatProjectInsideIt)
     Release(21, 61);
     ExpectCut(ProjectingInto(20, 10, 60, 60));
     EXPECT_EQ(Renders(), 1);
+}
+
+// Distance of a point from the segment a-b.
+double DistanceToSegment(double x, double y, const GXPoint& a, const GXPoint& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double along = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(x - (a.x + along * dx), y - (a.y + along * dy));
+}
+
+TEST_F(Cut, SlantedOutlineCutsWhatProjectsInsideAndKeepsWhatProjectsOutside)
+{
+    const std::vector<POINT> window = {{30, 10}, {100, 35}, {70, 85}, {20, 60}};
+    Press(window[0].x, window[0].y);
+    for (size_t i = 1; i < window.size(); ++i)
+        Move(window[i].x, window[i].y);
+    Release(window.back().x, window.back().y);
+    // Raster points at zoom 1: one pixel up and left of the window points.
+    std::vector<GXPoint> outline;
+    for (const POINT& p : window)
+        outline.push_back(GXPoint{int(p.x) - 1, int(p.y) - 1});
+
+    const RasterGeometry geometry(builder.GetImage());
+    const std::vector<bool> actual = CutVoxels();
+    int checkedInside = 0, checkedOutside = 0, wrong = 0;
+    size_t i = 0;
+    for (int z = 0; z < volumeSize; ++z)
+        for (int y = 0; y < volumeSize; ++y)
+            for (int x = 0; x < volumeSize; ++x, ++i) {
+                const double patient[3] = {double(x), double(y), double(z)};
+                double raster[2];
+                geometry.ToRaster(patient, raster);
+                const double column = int(raster[0]), row = int(raster[1]);
+                bool inside = false, onOutline = false;
+                for (size_t k = 0, j = outline.size() - 1; k < outline.size(); j = k++) {
+                    const GXPoint& a = outline[k];
+                    const GXPoint& b = outline[j];
+                    onOutline = onOutline || DistanceToSegment(column, row, a, b) < 1.0;
+                    if ((a.y > row) != (b.y > row) && column < double(b.x - a.x) * (row - a.y) / (b.y - a.y) + a.x)
+                        inside = !inside;
+                }
+                if (onOutline)
+                    continue; // the outline's own pixels are drawn by a line rule
+                checkedInside += inside;
+                checkedOutside += !inside;
+                wrong += actual[i] != inside;
+            }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(checkedInside, 1000);
+    EXPECT_GT(checkedOutside, 1000);
 }
 
 TEST_F(Cut, OutlineIsConvertedWithTheZoomAndPanOfTheRelease)
