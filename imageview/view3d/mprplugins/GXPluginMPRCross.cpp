@@ -7,6 +7,7 @@
 #include "core/image/ImagePlane.h"
 #include "resources/ImagoraCursors.h"
 #include "view2d/ImagoraModule.h"
+#include "view3d/common/MPRPlaneColours.h"
 #include "view3d/mpr/MPRBuilder.h"
 #include "view3d/windows/GXImageWindowMPR.h"
 
@@ -26,15 +27,11 @@ struct LineStyle
     unsigned long colour;
 };
 
-const unsigned long axialColour = 0xFFFFEB0A;
-const unsigned long sagittalColour = 0xFF00AAFF;
-const unsigned long coronalColour = 0xFFFF3859;
-
 // Lines A and B of the window of each plane type (1 axial, 2 sagittal, 3 coronal).
 const LineStyle lineStyles[3][2] = {
-    {{V3MPRCoronal, coronalColour}, {V3MPRSagittal, sagittalColour}},
-    {{V3MPRAxial, axialColour}, {V3MPRCoronal, coronalColour}},
-    {{V3MPRAxial, axialColour}, {V3MPRSagittal, sagittalColour}},
+    {{V3MPRCoronal, coronalPlaneColour}, {V3MPRSagittal, sagittalPlaneColour}},
+    {{V3MPRAxial, axialPlaneColour}, {V3MPRCoronal, coronalPlaneColour}},
+    {{V3MPRAxial, axialPlaneColour}, {V3MPRSagittal, sagittalPlaneColour}},
 };
 
 GXPointF Along(GXPointF from, float step, GXPointF direction)

@@ -1,8 +1,8 @@
 #include "view3d/plugins3d/GXPlugin3DMPRPlane.h"
 
 #include "IPluginHost.h"
+#include "view3d/common/MPRPlaneColours.h"
 #include "view3d/mpr/MPRBuilder.h"
-#include "view3d/plugins3d/MPRPlaneColours.h"
 #include "view3d/plugins3d/ViewProjection.h"
 #include "view3d/vr/VRBuilder.h"
 
