@@ -24,14 +24,14 @@ struct FaceShape
     int id;
     double normal[3];
     int corners[4]; // outline order
-    int boxIndex;   // the box value the face moves
+    int axis;       // 0 x, 1 y, 2 z: the axis the face moves along
     int opposite;   // index of the face across the box
 };
 
 const FaceShape faceShapes[6] = {
-    {2, {-1, 0, 0}, {0, 1, 5, 4}, 0, 1}, {3, {1, 0, 0}, {3, 2, 6, 7}, 1, 0},
-    {4, {0, -1, 0}, {0, 3, 7, 4}, 2, 3}, {5, {0, 1, 0}, {1, 2, 6, 5}, 3, 2},
-    {6, {0, 0, 1}, {0, 1, 2, 3}, 5, 5},  {7, {0, 0, -1}, {4, 5, 6, 7}, 4, 4},
+    {2, {-1, 0, 0}, {0, 1, 5, 4}, 0, 1}, {3, {1, 0, 0}, {3, 2, 6, 7}, 0, 0},
+    {4, {0, -1, 0}, {0, 3, 7, 4}, 1, 3}, {5, {0, 1, 0}, {1, 2, 6, 5}, 1, 2},
+    {6, {0, 0, 1}, {0, 1, 2, 3}, 2, 5},  {7, {0, 0, -1}, {4, 5, 6, 7}, 2, 4},
 };
 
 const int edgeCorners[12][2] = {{0, 4}, {1, 5}, {2, 6}, {3, 7}, {1, 0}, {2, 3},
@@ -42,9 +42,15 @@ const Gdiplus::ARGB hiddenEdgeColour = 0x7760C8A9;
 const Gdiplus::ARGB edgeColour = 0xFF60C8A9;
 const Gdiplus::ARGB hoverColour = 0xFFDBB70F;
 
+// Window coordinates outside any screen (a degenerate view) stay finite and in range.
+LONG Truncated(double v)
+{
+    return std::isfinite(v) ? LONG(std::clamp(v, -1e6, 1e6)) : 0;
+}
+
 POINT Truncated(double x, double y)
 {
-    return POINT{LONG(x), LONG(y)};
+    return POINT{Truncated(x), Truncated(y)};
 }
 
 bool IsMinimumFace(int id)
@@ -256,7 +262,7 @@ void GXPlugin3DBox::DragStep(int x, int y)
         return; // the axis points at the viewer: no on-screen direction to follow
     // The share of the box's on-screen depth that the pointer moved towards the opposite face.
     const double t = (moveX * dx + moveY * dy) / depth;
-    const int axis = shape.boxIndex / 2;
+    const int axis = shape.axis;
     const float low = m_visibleBox[2 * axis], high = m_visibleBox[2 * axis + 1];
     float box[6];
     std::copy(m_visibleBox, m_visibleBox + 6, box);
