@@ -9,6 +9,8 @@
 #include "view3d/mpr/MPRBuilder.h"
 #include "view3d/phases/PhaseVolume.h"
 #include "view3d/vr/VRBuilder.h"
+#include "view3d/windows/GXImageWindow3D.h"
+#include "view3d/windows/GXImageWindowMPR.h"
 
 #include <GXImageWindow.h>
 #include <GXWindowBase.h>
@@ -17,6 +19,7 @@
 #include <IGXMPRImageWindowCallback.h>
 #include <IGXVisualCtrl.h>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -214,11 +217,11 @@ class GXVisualWindow : public GXWindowBase,
     VRBuilder& GetVRBuilder() { return m_vrBuilder; }
     const std::vector<PhaseVolume*>& GetPhases() const { return m_phases; }
     IGXImageObject* GetPlanImage() { return m_planImage; }
-    GXImageWindow* GetAxialWindow() { return m_axialWindow; }
-    GXImageWindow* GetSagittalWindow() { return m_sagittalWindow; }
-    GXImageWindow* GetCoronalWindow() { return m_coronalWindow; }
-    GXImageWindow* GetPathWindow() { return m_pathWindow; }
-    GXImageWindow* GetVolumeWindow() { return m_volumeWindow; }
+    GXImageWindowMPR* GetAxialWindow() { return m_axialWindow; }
+    GXImageWindowMPR* GetSagittalWindow() { return m_sagittalWindow; }
+    GXImageWindowMPR* GetCoronalWindow() { return m_coronalWindow; }
+    GXImageWindowMPR* GetPathWindow() { return m_pathWindow; }
+    GXImageWindow3D* GetVolumeWindow() { return m_volumeWindow; }
     // The process-wide counter whose low 16 bits are the phase that playback shows.
     static uint32_t GetPlaybackCounter();
     static void SetPlaybackCounter(uint32_t value);
@@ -227,6 +230,12 @@ class GXVisualWindow : public GXWindowBase,
     // VisualWindows.cpp: the five image windows and what each is told about the builders.
     void MakeImageWindows();
     void DestroyImageWindows();
+
+    // The axial, sagittal, coronal, 3D and path windows (null before Create).
+    std::array<GXImageWindow*, 5> ImageWindows() const
+    {
+        return {m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow, m_pathWindow};
+    }
 
     // VisualLoading.cpp
     void OnSeriesLoaded(const GXLoadProgress& record);
@@ -271,11 +280,11 @@ class GXVisualWindow : public GXWindowBase,
     bool m_releasing = false;
     unsigned int m_mainRequest = 0;
     unsigned int m_4DRequest = 0;
-    GXImageWindow* m_axialWindow = nullptr;
-    GXImageWindow* m_sagittalWindow = nullptr;
-    GXImageWindow* m_coronalWindow = nullptr;
-    GXImageWindow* m_pathWindow = nullptr;
-    GXImageWindow* m_volumeWindow = nullptr;
+    GXImageWindowMPR* m_axialWindow = nullptr;
+    GXImageWindowMPR* m_sagittalWindow = nullptr;
+    GXImageWindowMPR* m_coronalWindow = nullptr;
+    GXImageWindowMPR* m_pathWindow = nullptr;
+    GXImageWindow3D* m_volumeWindow = nullptr;
     IGXImageObject* m_planImage = nullptr;
     PaneRect m_panes[4] = {};
     // Highlight flags: axial, sagittal, coronal, path, 3D.

@@ -84,7 +84,7 @@ void GXVisualWindow::ShowProgress(int done, int total, const char* text)
 
 void GXVisualWindow::HideImageWindows()
 {
-    for (GXImageWindow* window : {m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow, m_pathWindow}) {
+    for (GXImageWindow* window : ImageWindows()) {
         if (window)
             window->ShowWindow(false);
     }
@@ -96,7 +96,8 @@ void GXVisualWindow::ShowImageWindows()
         if (window)
             window->ShowWindow(m_layout != 2);
     }
-    if (GXImageWindow* fourth = m_viewMode == 0 ? m_pathWindow : m_volumeWindow)
+    GXImageWindow* fourth = m_viewMode == 0 ? static_cast<GXImageWindow*>(m_pathWindow) : m_volumeWindow;
+    if (fourth)
         fourth->ShowWindow(true);
 }
 

@@ -84,7 +84,7 @@ void GXVisualWindow::SetMouseLeft(const char* name)
 {
     if (!name)
         return;
-    for (GXImageWindow* window : {m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
+    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
         if (window)
             window->SetMouseLeft(name);
     }
@@ -98,7 +98,7 @@ void GXVisualWindow::SetMouseLeft3D(const char* name)
 
 void GXVisualWindow::DeleteAllGraphics()
 {
-    for (GXImageWindow* window : {m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
+    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
         IGXImageObject* image = window ? window->GetImageObject() : nullptr;
         if (IGXGraphicMgr* graphics = image ? image->GetGraphicMgr() : nullptr)
             graphics->ClearAll();

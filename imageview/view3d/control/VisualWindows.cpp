@@ -1,6 +1,7 @@
 // The five image windows of the control and what each is told about the builders.
 #include "view3d/control/GXVisualWindow.h"
 
+
 #include <GXPluginMgr.h>
 
 namespace {
@@ -9,12 +10,10 @@ namespace {
 constexpr int FirstBuilderKey = 0;
 constexpr int SecondBuilderKey = 1;
 
-GXImageWindow* MakeWindow(HWND parent, IGXImageWindowCallback* listener)
+void CreateChild(GXImageWindow* window, HWND parent, IGXImageWindowCallback* listener)
 {
-    auto* window = new GXImageWindow;
     window->Create(parent, 0, 0, 0, 0);
     window->RegisterCallback(listener);
-    return window;
 }
 
 } // namespace
@@ -23,26 +22,39 @@ void GXVisualWindow::MakeImageWindows()
 {
     HWND parent = GetWindow();
     if (!m_volumeWindow) {
-        m_volumeWindow = MakeWindow(parent, this);
+        m_volumeWindow = new GXImageWindow3D;
+        CreateChild(m_volumeWindow, parent, this);
+        m_volumeWindow->SetVRBuilder(&m_vrBuilder);
         m_volumeWindow->SetUserData(&m_vrBuilder, FirstBuilderKey);
         m_volumeWindow->SetUserData(&m_mprBuilder, SecondBuilderKey);
     }
-    for (GXImageWindow** slot : {&m_axialWindow, &m_sagittalWindow, &m_coronalWindow}) {
+    for (GXImageWindowMPR** slot : {&m_axialWindow, &m_sagittalWindow, &m_coronalWindow}) {
         if (*slot)
             continue;
-        *slot = MakeWindow(parent, this);
+        *slot = new GXImageWindowMPR;
+        CreateChild(*slot, parent, this);
+        (*slot)->SetMPRCallback(this);
         (*slot)->SetUserData(&m_mprBuilder, FirstBuilderKey);
     }
     if (!m_pathWindow) {
-        m_pathWindow = MakeWindow(parent, this);
+        m_pathWindow = new GXImageWindowMPR;
+        // The path has no cross-hair.
         if (GXPluginMgr* plugins = m_pathWindow->GetPluginMgr())
             plugins->RemovePlugin(plugins->GetPlugin("MPRCROSS"));
+        CreateChild(m_pathWindow, parent, this);
+        m_pathWindow->SetMPRCallback(this);
     }
+    // One window of the fourth pane shows, the one that the view mode names.
+    m_pathWindow->ShowWindow(m_viewMode == 0);
+    m_volumeWindow->ShowWindow(m_viewMode != 0);
 }
 
 void GXVisualWindow::DestroyImageWindows()
 {
-    for (GXImageWindow** slot : {&m_axialWindow, &m_sagittalWindow, &m_coronalWindow, &m_pathWindow, &m_volumeWindow}) {
+    // The 3D window leaves the VR builder's listeners as it goes.
+    delete m_volumeWindow;
+    m_volumeWindow = nullptr;
+    for (GXImageWindowMPR** slot : {&m_axialWindow, &m_sagittalWindow, &m_coronalWindow, &m_pathWindow}) {
         delete *slot;
         *slot = nullptr;
     }

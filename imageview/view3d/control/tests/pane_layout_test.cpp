@@ -2,6 +2,8 @@
 
 #include "view3d/control/PaneLayout.h"
 
+#include <GXPluginMgr.h>
+
 namespace {
 
 const PaneRect kNoPanes[4] = {};
@@ -97,6 +99,43 @@ class PaneWindowsTest : public VisualCtrlTest
         return CaptureClient(control.GetWindow()).At(x, y);
     }
 };
+
+TEST_F(PaneWindowsTest, WindowsKnowTheBuildersAndTheControl)
+{
+    GXImageWindow3D* volume = control.GetVolumeWindow();
+    EXPECT_EQ(volume->GetVRBuilder(), &control.GetVRBuilder());
+    EXPECT_EQ(volume->GetUserData(0), &control.GetVRBuilder());
+    EXPECT_EQ(volume->GetUserData(1), &control.GetMPRBuilder());
+    IGXMPRImageWindowCallback* face = &control;
+    for (GXImageWindowMPR* window : {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow()}) {
+        EXPECT_EQ(window->GetUserData(0), &control.GetMPRBuilder());
+        EXPECT_EQ(window->GetMPRCallback(), face);
+        EXPECT_NE(window->GetPluginMgr()->GetPlugin("MPRCROSS"), nullptr);
+    }
+    GXImageWindowMPR* path = control.GetPathWindow();
+    EXPECT_EQ(path->GetUserData(0), nullptr);
+    EXPECT_EQ(path->GetMPRCallback(), face);
+    EXPECT_EQ(path->GetPluginMgr()->GetPlugin("MPRCROSS"), nullptr);
+}
+
+TEST_F(PaneWindowsTest, ViewModeSwapsTheFourthPaneAndTheLeftButton)
+{
+    EXPECT_EQ(control.GetViewMode(), 1);
+    EXPECT_TRUE(IsWindowVisible(control.GetVolumeWindow()->GetWindow()));
+    EXPECT_FALSE(IsWindowVisible(control.GetPathWindow()->GetWindow()));
+    control.SetViewMode(0);
+    EXPECT_FALSE(IsWindowVisible(control.GetVolumeWindow()->GetWindow()));
+    EXPECT_TRUE(IsWindowVisible(control.GetPathWindow()->GetWindow()));
+    EXPECT_STREQ(control.GetSagittalWindow()->GetPluginMgr()->GetLButtonPlugin(), "GRAPHICS");
+    control.SetViewMode(1);
+    EXPECT_TRUE(IsWindowVisible(control.GetVolumeWindow()->GetWindow()));
+    EXPECT_EQ(control.GetSagittalWindow()->GetPluginMgr()->GetLButtonPlugin(), nullptr);
+    // While busy only the stored mode changes.
+    control.ShowProgress(0, 1, nullptr);
+    control.SetViewMode(0);
+    EXPECT_EQ(control.GetViewMode(), 0);
+    EXPECT_FALSE(IsWindowVisible(control.GetPathWindow()->GetWindow()));
+}
 
 TEST_F(PaneWindowsTest, WindowsFollowTheLayouts)
 {

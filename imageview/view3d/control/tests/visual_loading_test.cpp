@@ -30,9 +30,10 @@ TEST_F(VisualLoadingTest, GeneratedSeriesEndsWithPlanesInTheirWindowsAndAVRImage
     EXPECT_EQ(control.GetCoronalWindow()->GetImageObject(), mpr.GetPlane(3));
     EXPECT_NE(mpr.GetPlane(1), nullptr);
     EXPECT_EQ(control.GetPathWindow()->GetImageObject(), nullptr);
-    EXPECT_NE(control.GetVRBuilder().GetImage(), nullptr);
-    for (GXImageWindow* window : {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow(),
-                                  control.GetVolumeWindow()})
+    ASSERT_NE(control.GetVRBuilder().GetImage(), nullptr);
+    EXPECT_EQ(control.GetVolumeWindow()->GetImageObject(), control.GetVRBuilder().GetImage());
+    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{
+             control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow(), control.GetVolumeWindow()})
         EXPECT_TRUE(IsWindowVisible(window->GetWindow()));
     EXPECT_FALSE(IsWindowVisible(control.GetPathWindow()->GetWindow()));
     EXPECT_EQ(control.GetImageCount(), 4);

@@ -76,6 +76,7 @@ TEST_F(VisualOperationsTest, PaneAndPlaneNumbersDiffer)
     EXPECT_EQ(control.GetImageObject(1), mpr.GetPlane(3));
     EXPECT_EQ(control.GetImageObject(2), mpr.GetPlane(2));
     EXPECT_EQ(control.GetImageObject(3), nullptr);
+    EXPECT_EQ(control.GetImageObject(4), control.GetVRBuilder().GetImage());
     EXPECT_EQ(control.GetImageObject(5), nullptr);
     EXPECT_EQ(control.GetImageObject(-1), nullptr);
 
