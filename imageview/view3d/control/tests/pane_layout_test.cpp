@@ -206,6 +206,35 @@ TEST_F(PaneWindowsTest, ControlClicksAddToTheHighlightAndPlainClicksReplaceIt)
     EXPECT_FALSE(control.IsHighlighted(GXVisualWindow::PathPane));
 }
 
+// The size of the bitmap on the clipboard.
+std::pair<int, int> ClipboardBitmapSize()
+{
+    std::pair<int, int> size{0, 0};
+    if (!OpenClipboard(nullptr))
+        return size;
+    if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
+        BITMAP info{};
+        GetObject(bitmap, sizeof info, &info);
+        size = {int(info.bmWidth), int(info.bmHeight)};
+    }
+    CloseClipboard();
+    return size;
+}
+
+TEST_F(PaneWindowsTest, ClipboardTakesTheFirstHighlightedWindowElseTheControl)
+{
+    control.CopyToClipboard(false);
+    EXPECT_EQ(ClipboardBitmapSize(), std::make_pair(900, 600));
+    // Coronal before 3D, 3D before path: the coronal pane is 342 x 200.
+    control.SelectPane(GXVisualWindow::PathPane, false);
+    control.SelectPane(GXVisualWindow::VolumePane, true);
+    control.SelectPane(GXVisualWindow::CoronalPane, true);
+    control.CopyToClipboard(false);
+    EXPECT_EQ(ClipboardBitmapSize(), std::make_pair(342, 200));
+    control.CopyToClipboard(true);
+    EXPECT_EQ(ClipboardBitmapSize(), std::make_pair(900, 600));
+}
+
 TEST_F(PaneWindowsTest, DoubleClickMaximisesAndRestores)
 {
     HWND coronal = control.GetCoronalWindow()->GetWindow();

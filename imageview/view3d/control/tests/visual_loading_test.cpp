@@ -124,14 +124,16 @@ std::vector<int16_t> PlanePixels(GXImageObjectEx* plane)
 TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheirFiles)
 {
     RedirectProgramData();
-    Load(WriteAxialSeries(folder, 3, 2.0, "1", 8, 8));
+    // Six slices: the planes cover the voxels inset by about one voxel on every side.
+    Load(WriteAxialSeries(folder, 6, 2.0, "1", 8, 8));
     std::vector<std::string> phases;
     for (int p = 2; p <= 4; ++p) {
         // Phase p's voxels lie 1000 x (p - 1) above the main series' voxels.
-        const std::vector<std::string> files = WriteAxialSeries(folder, 3, 2.0, std::to_string(p), 8, 8, 1000 * (p - 1));
+        const std::vector<std::string> files = WriteAxialSeries(folder, 6, 2.0, std::to_string(p), 8, 8, 1000 * (p - 1));
         phases.insert(phases.end(), files.begin(), files.end());
     }
-    const std::vector<std::string> smaller = WriteAxialSeries(folder, 2, 2.0, "5", 8, 8);
+    // One slice fewer.
+    const std::vector<std::string> smaller = WriteAxialSeries(folder, 5, 2.0, "5", 8, 8);
     phases.insert(phases.end(), smaller.begin(), smaller.end());
 
     ASSERT_TRUE(control.Open4DFiles(PathArray(phases)));
@@ -149,6 +151,8 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
     KyImageParam param{};
     ASSERT_TRUE(PumpUntil([&] { return control.GetVRBuilder().GetWorker4D().CopyFrame(3, pixels, param); }));
 
+    const std::vector<int16_t> mainPixels = PlanePixels(mpr.GetPlane(1));
+    ASSERT_FALSE(mainPixels.empty());
     GXVisualWindow::SetPlaybackCounter(0);
     std::vector<uint32_t> counters;
     for (int tick = 0; tick < 5; ++tick) {
@@ -158,9 +162,14 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
             // The worker's image of phase tick + 1 shows in the axial plane.
             EngineImage expected;
             ASSERT_TRUE(mpr.GetWorker4D().GetPhaseImage(tick + 1, 1, &expected.image));
-            EXPECT_EQ(PlanePixels(mpr.GetPlane(1)),
-                      std::vector<int16_t>(expected.image.pixels, expected.image.pixels + expected.image.count))
+            const std::vector<int16_t> shown = PlanePixels(mpr.GetPlane(1));
+            EXPECT_EQ(shown, std::vector<int16_t>(expected.image.pixels, expected.image.pixels + expected.image.count))
                 << "tick " << tick;
+            // Inside the volume each phase lies 1000 above the one before.
+            ASSERT_EQ(shown.size(), mainPixels.size());
+            const int highest = *std::max_element(shown.begin(), shown.end());
+            const int mainHighest = *std::max_element(mainPixels.begin(), mainPixels.end());
+            EXPECT_NEAR(highest - mainHighest, 1000 * (tick + 1), 2) << "tick " << tick;
         }
     }
     // Phases 1, 2, 3; then no phase 4 restarts the count, and phase 1 follows.

@@ -5,6 +5,7 @@
 
 #include <GXPluginMgr.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -224,6 +225,31 @@ TEST_F(VisualOperationsTest, PlaneSettingsByPlaneNumber)
     EXPECT_FLOAT_EQ(control.GetSlabThickness(0), 0.0f);
     control.SetPathRenderMode(3);
     EXPECT_EQ(control.GetPathRenderMode(), 3);
+}
+
+} // namespace
+
+namespace {
+
+double CentreDistance(const double* a, const double* b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+TEST_F(VisualOperationsTest, WheelPagesTheMPRPlanesBySliceStep)
+{
+    LoadVolume();
+    EngineMPR& engine = control.GetMPRBuilder().GetEngine();
+    double before[3], up[3], back[3];
+    ASSERT_TRUE(engine.GetOrigin(before));
+    HWND sagittal = control.GetSagittalWindow()->GetWindow();
+    SendMessageW(sagittal, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    ASSERT_TRUE(engine.GetOrigin(up));
+    // One slice step (1 mm) along the plane's normal, and back again.
+    EXPECT_NEAR(CentreDistance(before, up), 1.0, 1e-4);
+    SendMessageW(sagittal, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+    ASSERT_TRUE(engine.GetOrigin(back));
+    EXPECT_NEAR(CentreDistance(before, back), 0.0, 1e-4);
 }
 
 } // namespace
