@@ -64,8 +64,9 @@ void GXVisualWindow::SetLayout(int layout)
         return;
     m_maximised = false;
     m_layout = layout;
+    // While busy the windows stay hidden; the end of loading shows them.
     for (GXImageWindow* window : {m_axialWindow, m_sagittalWindow, m_coronalWindow}) {
-        if (window)
+        if (window && !m_busy)
             window->ShowWindow(layout != 2);
     }
     LayoutPanes();
@@ -170,14 +171,4 @@ LRESULT GXVisualWindow::HandleCustomerMessage(UINT msg, WPARAM wParam, LPARAM lP
         return 0;
     }
     return GXWindowBase::HandleCustomerMessage(msg, wParam, lParam, handled);
-}
-
-IGXVisualCtrl* CreateVisualCtrl()
-{
-    return new GXVisualWindow;
-}
-
-void ReleaseVisualCtrl(IGXVisualCtrl* control)
-{
-    delete control;
 }

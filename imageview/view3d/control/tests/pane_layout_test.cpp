@@ -289,6 +289,9 @@ TEST_F(PaneWindowsTest, ProgressBarShowsTheFractionAndText)
     shot = (Pump(), CaptureClient(control.GetWindow()));
     EXPECT_EQ(shot.At(301, 300), 0x000000u);
     EXPECT_EQ(control.GetProgressText(), "Initializing...");
+    // A new layout while busy keeps the windows hidden.
+    control.SetLayout(1);
+    EXPECT_FALSE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
 }
 
 } // namespace
