@@ -161,4 +161,28 @@ TEST_F(SlicePlanningTest, PlanOfTwoGraphicsGivesTheirSlicesInOrder)
     EXPECT_FLOAT_EQ(events.pathThicknesses.back(), 1.0f);
 }
 
+TEST_F(SlicePlanningTest, OneChangedFovIsGivenToEveryStackOfTheImage)
+{
+    Load(WriteAxialSeries(folder, 6, 2.0, "1", 8, 8));
+    IGXImageObject* axial = control.GetAxialWindow()->GetImageObject();
+    ASSERT_NE(axial, nullptr);
+    IGXGraphicMgr* graphics = axial->GetGraphicMgr();
+    IGXGraphic* first = graphics->AddSlices(GXPointF{2, 2}, false);
+    IGXGraphic* second = graphics->AddSlices(GXPointF{4, 4}, false);
+    ASSERT_TRUE(first && second);
+    SetStack(first, 2, 1.0, 1.0);
+    SetStack(second, 2, 1.0, 1.0);
+
+    events.pathThicknesses.clear();
+    GXGraphicData data = second->GetData();
+    data.params.fov = 150;
+    ASSERT_TRUE(second->SetData(data));
+    EXPECT_EQ(first->GetData().params.fov, 150);
+    EXPECT_EQ(events.pathThicknesses.size(), 1u) << "the path is rebuilt once";
+    const std::vector<V3SliceParam>& path = control.GetMPRBuilder().GetPath();
+    ASSERT_EQ(path.size(), 4u);
+    for (const V3SliceParam& slice : path)
+        EXPECT_DOUBLE_EQ(slice.size, 150.0);
+}
+
 } // namespace

@@ -186,6 +186,16 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
     EXPECT_EQ(PhaseFileCount(), 0);
 }
 
+TEST_F(VisualLoadingTest, PhasesBeforeAnyVolumeAreAllDroppedAndStillReported)
+{
+    RedirectProgramData();
+    ASSERT_TRUE(control.Open4DFiles(PathArray(WriteAxialSeries(folder, 3, 2.0, "2"))));
+    ASSERT_TRUE(PumpUntil([&] { return events.fourDReady == 1; }));
+    EXPECT_TRUE(control.GetPhases().empty());
+    EXPECT_EQ(PhaseFileCount(), 0);
+    EXPECT_FALSE(control.IsBusy()) << "the 4D request paints no bar";
+}
+
 TEST_F(VisualLoadingTest, ReleasedControlLeavesNoPhaseFile)
 {
     RedirectProgramData();
