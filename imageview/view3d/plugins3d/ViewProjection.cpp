@@ -1,27 +1,14 @@
 #include "view3d/plugins3d/ViewProjection.h"
 
-#include "IGXImageObject.h"
 #include "IPluginHost.h"
 #include "core/graphics/Vector3.h"
+#include "core/image/ImagePlane.h"
 
 #include <cmath>
 
 bool ViewProjection::Take(IGXImageObject* image)
 {
-    const double* orientation = image ? image->GetImageOrientationPatient() : nullptr;
-    const double* position = image ? image->GetImagePositionPatient() : nullptr;
-    const double* spacing = image ? image->GetPixelSpacing() : nullptr;
-    if (!orientation || !position || !spacing)
-        return false;
-    m_raster.rows = image->GetRows();
-    m_raster.columns = image->GetColumns();
-    for (int i = 0; i < 6; ++i)
-        m_raster.orientation[i] = orientation[i];
-    for (int i = 0; i < 3; ++i)
-        m_raster.position[i] = position[i];
-    m_raster.spacing[0] = spacing[0];
-    m_raster.spacing[1] = spacing[1];
-    return true;
+    return ImagePlaneOf(image, m_raster);
 }
 
 bool ViewProjection::ToWindow(IPluginHost* host, const double patient[3], double window[2]) const
