@@ -8,8 +8,6 @@
 
 #include <GXMatrixProc.h>
 
-#include <algorithm>
-
 bool GXImageObject::GetAffineMatrix(GXMatrix3R3C& out, GXRectF rect)
 {
     return DisplayTransform(GetColumns(), GetRows(), rect, m_record->state, out);
@@ -103,16 +101,9 @@ bool GXImageObject::GetImageCornerPosition(double* topLeft, double* topRight, do
 
 bool GXImageObject::GetImageParam(KyImageParam& param)
 {
-    const double* orientation = GetImageOrientationPatient();
-    const double* position = GetImagePositionPatient();
-    const double* spacing = GetPixelSpacing();
-    if (!orientation || !position || !spacing)
+    GXDcmImageProject plane;
+    if (!ImagePlaneOf(this, plane))
         return false;
-    param.rows = GetRows();
-    param.cols = GetColumns();
-    std::copy(spacing, spacing + 2, param.spacing);
-    std::copy(orientation, orientation + 3, param.rowDir);
-    std::copy(orientation + 3, orientation + 6, param.colDir);
-    std::copy(position, position + 3, param.position);
+    param = ImageParamOf(plane);
     return true;
 }

@@ -35,3 +35,15 @@ bool ImagePlaneOf(IGXDcmObject* object, GXDcmImageProject& plane)
 {
     return PlaneOf(object, plane);
 }
+
+KyImageParam ImageParamOf(const GXDcmImageProject& plane)
+{
+    KyImageParam param;
+    param.rows = plane.rows;
+    param.cols = plane.columns;
+    std::copy(plane.spacing, plane.spacing + 2, param.spacing);
+    std::copy(plane.orientation, plane.orientation + 3, param.rowDir);
+    std::copy(plane.orientation + 3, plane.orientation + 6, param.colDir);
+    std::copy(plane.position, plane.position + 3, param.position);
+    return param;
+}

@@ -2,6 +2,7 @@
 // The plane geometry (rows, columns, orientation, position, spacing) an image stores.
 
 #include <GXDcmUtil.h>
+#include <V3Records.h>
 
 class IGXDcmObject;
 class IGXImageObject;
@@ -10,3 +11,6 @@ class IGXImageObject;
 // image or one without orientation, position or pixel spacing (the plane is then untouched).
 bool ImagePlaneOf(IGXImageObject* image, GXDcmImageProject& plane);
 bool ImagePlaneOf(IGXDcmObject* object, GXDcmImageProject& plane);
+
+// The plane in the volume engine's raster terms.
+KyImageParam ImageParamOf(const GXDcmImageProject& plane);

@@ -1,5 +1,6 @@
 #include "VRBuilder.h"
 
+#include "core/image/ImagePlane.h"
 #include "view3d/common/SyntheticImage.h"
 
 #include "GXDcmObject.h"
@@ -92,21 +93,11 @@ void VRBuilder::StoreGreyImage(const int16_t* pixels, int rows, int cols, const 
 // The raster geometry of the VR image as its DICOM object stores it.
 bool VRBuilder::GetImageGeometry(KyImageParam& param)
 {
-    const double* orientation = m_object->GetImageOrientationPatient();
-    const double* position = m_object->GetImagePositionPatient();
-    const double* spacing = m_object->GetPixelSpacing();
-    param.rows = m_object->GetRows();
-    param.cols = m_object->GetColumns();
-    if (!orientation || !position || !spacing || param.rows < 1 || param.cols < 1)
+    GXDcmImageProject plane;
+    if (!ImagePlaneOf(m_object, plane))
         return false;
-    for (int i = 0; i < 3; ++i) {
-        param.rowDir[i] = orientation[i];
-        param.colDir[i] = orientation[3 + i];
-        param.position[i] = position[i];
-    }
-    param.spacing[0] = spacing[0];
-    param.spacing[1] = spacing[1];
-    return true;
+    param = ImageParamOf(plane);
+    return param.rows >= 1 && param.cols >= 1;
 }
 
 void VRBuilder::CutByContour(const std::vector<GXPoint>& contour)
