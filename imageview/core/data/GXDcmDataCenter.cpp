@@ -3,13 +3,13 @@
 #include "DcmTags.h"
 #include "GXDcmSeries.h"
 #include "GXDcmStudy.h"
+#include "core/Listeners.h"
 
 #include <GXDcmFile.h>
 #include <GXDcmUtil.h>
 
 #include <GXUtil.h>
 
-#include <algorithm>
 #include <cstring>
 
 GXDcmDataCenter::GXDcmDataCenter() = default;
@@ -159,14 +159,13 @@ uint64_t GXDcmDataCenter::NextGeneration()
 void GXDcmDataCenter::RegisterCallback(IGXDcmDataCenterCallback* callback)
 {
     GXMutexLock lock(m_mutex);
-    if (callback && std::find(m_listeners.begin(), m_listeners.end(), callback) == m_listeners.end())
-        m_listeners.push_back(callback);
+    AddListener(m_listeners, callback);
 }
 
 void GXDcmDataCenter::UnRegisterCallback(IGXDcmDataCenterCallback* callback)
 {
     GXMutexLock lock(m_mutex);
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), callback), m_listeners.end());
+    RemoveListener(m_listeners, callback);
 }
 
 void GXDcmDataCenter::SetLoadFlag(bool loadAllData)

@@ -3,6 +3,7 @@
 #include "LineBreaks.h"
 
 #include "IGXImageObject.h"
+#include "core/Listeners.h"
 #include "core/image/ImagePlane.h"
 #include "resources/ImagoraCursors.h"
 #include "view2d/ImagoraModule.h"
@@ -226,9 +227,7 @@ void GXGraphic::SetSelected(bool selected)
 
 void GXGraphic::AddObjectCallback(IGXGraphicObjectCallback* callback)
 {
-    if (callback &&
-        std::find(m_objectCallbacks.begin(), m_objectCallbacks.end(), callback) == m_objectCallbacks.end())
-        m_objectCallbacks.push_back(callback);
+    AddListener(m_objectCallbacks, callback);
 }
 
 void GXGraphic::BeginHandleDrag(int hitIndex)

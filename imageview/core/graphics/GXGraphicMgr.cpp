@@ -3,6 +3,8 @@
 #include "GXGraphicSlices.h"
 #include "MakeGraphic.h"
 
+#include "core/Listeners.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -323,17 +325,12 @@ IGXGraphic* GXGraphicMgr::AddSlices(GXPointF a, GXPointF b)
 
 void GXGraphicMgr::RegisterCallback(IGXGraphicCallback* callback)
 {
-    std::vector<IGXGraphicCallback*>& listeners = m_record->listeners;
-    if (callback && std::find(listeners.begin(), listeners.end(), callback) == listeners.end())
-        listeners.push_back(callback);
+    AddListener(m_record->listeners, callback);
 }
 
 void GXGraphicMgr::UnRegisterCallback(IGXGraphicCallback* callback)
 {
-    std::vector<IGXGraphicCallback*>& listeners = m_record->listeners;
-    const auto found = std::find(listeners.begin(), listeners.end(), callback);
-    if (callback && found != listeners.end())
-        listeners.erase(found);
+    RemoveListener(m_record->listeners, callback);
 }
 
 void GXGraphicMgr::SetDefaultSlicesParam(double thickness, double spacing)

@@ -5,6 +5,7 @@
 #include "GXColorPalette.h"
 #include "IGXDcmObject.h"
 #include "IImageData.h"
+#include "core/Listeners.h"
 #include "core/display/GXDisplayConfig.h"
 
 #include <GXMatrixProc.h>
@@ -150,15 +151,12 @@ GXMatrix2R2C GXImageObject::AspectMatrix()
 
 void GXImageObject::RegisterCallback(IGXImageObjectCallback* callback)
 {
-    std::vector<IGXImageObjectCallback*>& listeners = m_record->listeners;
-    if (callback && std::find(listeners.begin(), listeners.end(), callback) == listeners.end())
-        listeners.push_back(callback);
+    AddListener(m_record->listeners, callback);
 }
 
 void GXImageObject::UnRegisterCallback(IGXImageObjectCallback* callback)
 {
-    std::vector<IGXImageObjectCallback*>& listeners = m_record->listeners;
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), callback), listeners.end());
+    RemoveListener(m_record->listeners, callback);
 }
 
 void GXImageObject::RaiseEvent(unsigned int event, long param)

@@ -1,9 +1,9 @@
 #include "view2d/control/GXMainWindow.h"
 
+#include "core/Listeners.h"
 #include "core/display/GXDisplayConfig.h"
 #include "core/image/MemoryCanvas.h"
 #include "view2d/series/GridLayout.h"
-#include "view2d/series/Listeners.h"
 
 #include <gdiplus.h>
 

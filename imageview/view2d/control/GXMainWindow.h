@@ -9,7 +9,7 @@
 #include "GXMouseMode2D.h"
 #include "GXWindowBase.h"
 #include "view2d/series/GXSeriesWindow.h"
-#include "view2d/series/Listeners.h"
+#include "core/Listeners.h"
 
 #include <atomic>
 #include <cstdint>

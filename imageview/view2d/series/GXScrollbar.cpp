@@ -1,7 +1,7 @@
 #include "view2d/series/GXScrollbar.h"
 
+#include "core/Listeners.h"
 #include "core/image/MemoryCanvas.h"
-#include "view2d/series/Listeners.h"
 #include "view2d/series/ScrollThumb.h"
 
 #include <windowsx.h>

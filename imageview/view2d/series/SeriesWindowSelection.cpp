@@ -1,7 +1,7 @@
 // GXSeriesWindow: selection by clicks, listeners, and window, zoom and pan kept alike.
 #include "view2d/series/GXSeriesWindow.h"
 
-#include "view2d/series/Listeners.h"
+#include "core/Listeners.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "GXImageObject.h"
 #include "GXPluginMgr.h"
+#include "core/Listeners.h"
 #include "view2d/plugins/GXPluginDrag.h"
 #include "view2d/plugins2d/GXPluginGraphic.h"
 #include "view2d/plugins2d/GXPluginInfo.h"
@@ -10,7 +11,6 @@
 #include "view2d/plugins2d/GXPluginOverlay.h"
 #include "view2d/plugins2d/GXPluginRuler.h"
 #include "view2d/plugins2d/GXPluginValue.h"
-#include "view2d/series/Listeners.h"
 #include "view2d/window/CaptureWindowBitmap.h"
 #include "view2d/window/ImageWindowRecord.h"
 #include "view2d/window/OverlayFontSize.h"

@@ -1,7 +1,7 @@
 // GXImageWindow: input goes to the plug-ins first, then to the listeners.
 #include "GXImageWindow.h"
 
-#include "view2d/series/Listeners.h"
+#include "core/Listeners.h"
 #include "view2d/window/ImageWindowRecord.h"
 
 #include <windowsx.h>

@@ -2,6 +2,7 @@
 
 #include "GXDcmObject.h"
 #include "IGXGraphicMgr.h"
+#include "core/Listeners.h"
 #include "core/data/DcmTags.h"
 #include "core/graphics/Vector3.h"
 
@@ -236,13 +237,12 @@ void MPRBuilder::TellPathUpdated(float thickness)
 
 void MPRBuilder::RegisterCallback(IMPRBuilderCallback* callback)
 {
-    if (callback && std::find(m_listeners.begin(), m_listeners.end(), callback) == m_listeners.end())
-        m_listeners.push_back(callback);
+    AddListener(m_listeners, callback);
 }
 
 void MPRBuilder::UnRegisterCallback(IMPRBuilderCallback* callback)
 {
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), callback), m_listeners.end());
+    RemoveListener(m_listeners, callback);
 }
 
 void MPRBuilder::SetSlabEngine(Engine3D* engine, std::mutex* lock)

@@ -1,5 +1,6 @@
 #include "VRBuilder.h"
 
+#include "core/Listeners.h"
 #include "view3d/common/CopyAttributes.h"
 
 #include "GXDcmObject.h"
@@ -157,14 +158,13 @@ void VRBuilder::OnFramesReady()
 void VRBuilder::RegisterCallback(IVRBuilderCallback* callback)
 {
     std::lock_guard<std::mutex> lock(m_listenerLock);
-    if (callback && std::find(m_listeners.begin(), m_listeners.end(), callback) == m_listeners.end())
-        m_listeners.push_back(callback);
+    AddListener(m_listeners, callback);
 }
 
 void VRBuilder::UnRegisterCallback(IVRBuilderCallback* callback)
 {
     std::lock_guard<std::mutex> lock(m_listenerLock);
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), callback), m_listeners.end());
+    RemoveListener(m_listeners, callback);
 }
 
 // A copy, so that a listener may register or leave while it is called, and the 4D
