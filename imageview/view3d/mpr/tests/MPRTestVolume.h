@@ -2,6 +2,8 @@
 
 // Small generated volumes of known geometry and an independent resampling of them.
 
+#include "IGXImageObject.h"
+
 #include <GXDcmFile.h>
 #include <V3Records.h>
 
@@ -80,6 +82,25 @@ inline void PixelPosition(const KyImageParam& g, int row, int column, double p[3
 {
     for (int a = 0; a < 3; ++a)
         p[a] = g.position[a] + column * g.spacing[1] * g.rowDir[a] + row * g.spacing[0] * g.colDir[a];
+}
+
+// The raster geometry an image object reports, read attribute by attribute.
+inline KyImageParam StoredGeometry(IGXImageObject* image)
+{
+    KyImageParam g{};
+    g.rows = image->GetRows();
+    g.cols = image->GetColumns();
+    const double* orientation = image->GetImageOrientationPatient();
+    const double* position = image->GetImagePositionPatient();
+    const double* spacing = image->GetPixelSpacing();
+    for (int a = 0; a < 3; ++a) {
+        g.rowDir[a] = orientation[a];
+        g.colDir[a] = orientation[3 + a];
+        g.position[a] = position[a];
+    }
+    g.spacing[0] = spacing[0];
+    g.spacing[1] = spacing[1];
+    return g;
 }
 
 // Compares a resampled raster of a LinearValue volume with the value at each pixel's

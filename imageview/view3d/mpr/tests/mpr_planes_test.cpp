@@ -39,25 +39,6 @@ class MPRPlanes : public ::testing::Test
         ASSERT_TRUE(builder.Init(volume.data, &source));
     }
 
-    // The plane's geometry as its image object reports it.
-    static KyImageParam GeometryOf(GXImageObjectEx* plane)
-    {
-        KyImageParam g{};
-        g.rows = plane->GetRows();
-        g.cols = plane->GetColumns();
-        const double* spacing = plane->GetPixelSpacing();
-        const double* orientation = plane->GetImageOrientationPatient();
-        const double* position = plane->GetImagePositionPatient();
-        for (int a = 0; a < 3; ++a) {
-            g.rowDir[a] = orientation[a];
-            g.colDir[a] = orientation[3 + a];
-            g.position[a] = position[a];
-        }
-        g.spacing[0] = spacing[0];
-        g.spacing[1] = spacing[1];
-        return g;
-    }
-
     // The plane's pixels as its image object keeps them for its bitmaps.
     static const int16_t* PixelsOf(GXImageObjectEx* plane)
     {
@@ -74,7 +55,7 @@ class MPRPlanes : public ::testing::Test
     void ExpectResampledFromVolume(GXImageObjectEx* plane)
     {
         int mismatches = 0;
-        const int judged = CompareWithLinearVolume(volume, GeometryOf(plane), PixelsOf(plane), mismatches);
+        const int judged = CompareWithLinearVolume(volume, StoredGeometry(plane), PixelsOf(plane), mismatches);
         EXPECT_GT(judged, plane->GetRows() * plane->GetColumns() / 3) << "type " << plane->mprType;
         EXPECT_EQ(mismatches, 0) << "type " << plane->mprType;
     }
@@ -124,7 +105,7 @@ TEST_F(MPRPlanes, OrthogonalPlanesLieThroughTheCentreAndCoverTheVolume)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         GXImageObjectEx* plane = builder.GetPlane(c.type);
-        const KyImageParam g = GeometryOf(plane);
+        const KyImageParam g = StoredGeometry(plane);
         EXPECT_EQ(g.cols, int(std::ceil(c.width / s - 1e-9)));
         EXPECT_EQ(g.rows, int(std::ceil(c.height / s - 1e-9)));
         EXPECT_NEAR(g.spacing[0], s, 1e-6);
@@ -184,7 +165,7 @@ TEST_F(MPRPlanes, PagingMovesTheCentreAlongThePlaneNormalAndRendersAgain)
 TEST_F(MPRPlanes, CentreOffTheVolumeGivesEmptyPlanesAndANaNCentreIsRefused)
 {
     ASSERT_TRUE(builder.SetOrigin(0.0f, 0.0f, 500.0f, false));
-    const KyImageParam g = GeometryOf(builder.GetPlane(axial));
+    const KyImageParam g = StoredGeometry(builder.GetPlane(axial));
     const int16_t* pixels = PixelsOf(builder.GetPlane(axial));
     for (int i = 0; i < g.rows * g.cols; ++i)
         ASSERT_EQ(pixels[i], -1024) << i;

@@ -124,19 +124,5 @@ inline std::vector<int64_t> ImagePixels(VRBuilder& builder)
 // The raster geometry the VR image's DICOM object keeps.
 inline KyImageParam StoredGeometry(VRBuilder& builder)
 {
-    IGXImageObject* image = builder.GetImage();
-    KyImageParam g{};
-    g.rows = image->GetRows();
-    g.cols = image->GetColumns();
-    const double* orientation = image->GetImageOrientationPatient();
-    const double* position = image->GetImagePositionPatient();
-    const double* spacing = image->GetPixelSpacing();
-    for (int a = 0; a < 3; ++a) {
-        g.rowDir[a] = orientation[a];
-        g.colDir[a] = orientation[3 + a];
-        g.position[a] = position[a];
-    }
-    g.spacing[0] = spacing[0];
-    g.spacing[1] = spacing[1];
-    return g;
+    return StoredGeometry(builder.GetImage());
 }
