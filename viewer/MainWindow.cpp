@@ -16,6 +16,7 @@
 #include <IGXImageWnd.h>
 #include <IGXImagora.h>
 #include <IGXSeriesWnd.h>
+#include <IGXVisualCtrl.h>
 
 #include <string>
 
@@ -76,6 +77,7 @@ bool CMainWindow::CreateControl(int w, int h)
         return false;
     control_->RegisterCallback(this);
     toolbar_.SetImagora(control_);
+    toolbar_.SetVisualCtrlFactory(VisualCtrlFactory{CreateVisualCtrl, ReleaseVisualCtrl});
     control_->ShowImageSelectedBorder(false);
     control_->SetSelectionFrameColor(kSelectionFrameColor);
     if (IGXSeriesWnd* first = control_->GetSeriesWindow(0))

@@ -69,6 +69,12 @@ int Window3D::GetOpenCount()
     return static_cast<int>(OpenWindows().size());
 }
 
+Window3D* Window3D::GetOpen(int index)
+{
+    const std::vector<Window3D*>& windows = OpenWindows();
+    return index >= 0 && index < GetOpenCount() ? windows[size_t(index)] : nullptr;
+}
+
 int Window3D::OnCreate(CREATESTRUCTW&)
 {
     SetProgramIcons(GetHwnd());

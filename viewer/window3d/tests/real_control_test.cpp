@@ -1,0 +1,160 @@
+// End to end: the main window loads a small generated CT series, its 3D button opens a 3D
+// window on the library's own 3D and MPR control, the planes and the volume rendering
+// show the ball inside it, and closing the main window closes the 3D window.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "GeneratedImage.h"
+#include "MainWindow.h"
+#include "TempFolder.h"
+#include "ViewerTestUtil.h"
+#include "Window3D.h"
+
+#include <IGXImagora.h>
+#include <IGXSeriesWnd.h>
+#include <IGXVisualCtrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 32;   // rows, columns and slices
+constexpr double kRadius = 9;
+constexpr int16_t kBall = 1200, kAir = -1000;
+
+// A ball of bone-like values in the middle of a cube of air, 1 mm voxels.
+std::vector<std::string> WriteBallSeries(const TempFolder& folder)
+{
+    std::vector<std::string> paths;
+    const double centre = (kSize - 1) / 2.0;
+    for (int s = 0; s < kSize; ++s) {
+        GeneratedImage image;
+        image.seriesInstanceUID += ".30";
+        image.sopInstanceUID = image.seriesInstanceUID + "." + std::to_string(s + 1);
+        image.instanceNumber = s + 1;
+        image.rows = image.columns = kSize;
+        for (int r = 0; r < kSize; ++r)
+            for (int c = 0; c < kSize; ++c) {
+                const double d = std::hypot(std::hypot(c - centre, r - centre), s - centre);
+                image.pixels.push_back(d <= kRadius ? kBall : kAir);
+            }
+        const std::string position = "0\\0\\" + std::to_string(s);
+        image.extra = [position](DcmDataset& d) {
+            d.putAndInsertString(DCM_Modality, "CT");
+            d.putAndInsertString(DCM_PixelSpacing, "1\\1");
+            d.putAndInsertString(DCM_SliceThickness, "1");
+            d.putAndInsertString(DCM_ImagePositionPatient, position.c_str());
+            d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+            d.putAndInsertString(DCM_WindowCenter, "40");
+            d.putAndInsertString(DCM_WindowWidth, "400");
+        };
+        const std::wstring name = L"ball" + std::to_wstring(100 + s) + L".dcm";
+        const std::wstring wide = folder / name;
+        paths.emplace_back(wide.begin(), wide.end());
+        EXPECT_TRUE(image.Save(paths.back()));
+    }
+    return paths;
+}
+
+// The pane's picture as 32-bit pixels, rows top down; empty when there is none.
+std::vector<uint32_t> Capture(IGXVisualCtrl& control, int pane, SIZE& size)
+{
+    HBITMAP bitmap = control.CaptureToBitmap(pane);
+    BITMAP info{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        return {};
+    }
+    size = SIZE{info.bmWidth, info.bmHeight};
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(header.bmiHeader);
+    header.bmiHeader.biWidth = info.bmWidth;
+    header.bmiHeader.biHeight = -info.bmHeight;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+int Brightness(uint32_t pixel)
+{
+    return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
+}
+
+// Mean brightness of the square of half-width radius around the pane's point (fx, fy),
+// given as fractions of its size.
+double MeanAround(const std::vector<uint32_t>& pixels, SIZE size, double fx, double fy, int radius)
+{
+    const int cx = int(fx * size.cx), cy = int(fy * size.cy);
+    double sum = 0;
+    int count = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x)
+            if (x >= 0 && y >= 0 && x < size.cx && y < size.cy) {
+                sum += Brightness(pixels[size_t(y) * size_t(size.cx) + size_t(x)]);
+                ++count;
+            }
+    return count ? sum / count : 0;
+}
+
+} // namespace
+
+TEST(Window3DOnTheLibraryControl, ThreeDButtonShowsTheSeriesAndTheMainWindowClosesIt)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = WriteBallSeries(folder);
+    CMainWindow main;
+    ASSERT_NE(main.CreateMain(), nullptr);
+    GXArray<GXString> list;
+    for (const std::string& path : paths)
+        list.Add(GXString(path.c_str()));
+    ASSERT_TRUE(main.OpenFiles(list));
+    ASSERT_TRUE(PumpUntil([&] { return main.GetSeriesList().GetItemCount() > 0; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        IGXSeriesWnd* window = main.GetControl()->GetSeriesWindow(0);
+        return window && window->GetImageObjectCount() == kSize;
+    }));
+
+    ViewerToolBar& toolbar = main.GetToolBar();
+    toolbar.GetPaintManager().EnsureLayout();
+    Click(toolbar.GetHWND(), Center(toolbar.GetPaintManager().FindControl(L"3DBtn")));
+    ASSERT_EQ(Window3D::GetOpenCount(), 1);
+    Window3D* window = Window3D::GetOpen(0);
+    const HWND hwnd = window->GetHwnd();
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 520, SWP_SHOWWINDOW); // small panes render fast
+    IGXVisualCtrl& control = *window->GetControl();
+    ASSERT_TRUE(PumpUntil([&] { return control.GetImageCount() == kSize && control.GetImageObject(0); }));
+
+    // The planes cut through the middle of the ball: bright there, dark in the corners.
+    for (int pane : {0, 1, 2}) {
+        SIZE size{};
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(PumpUntil([&] {
+            pixels = Capture(control, pane, size);
+            return !pixels.empty() && MeanAround(pixels, size, 0.5, 0.5, 2) > 600;
+        })) << "pane " << pane;
+        EXPECT_LT(MeanAround(pixels, size, 0.5, 0.1, 2), 200) << "pane " << pane;
+    }
+    // The volume rendering shows the ball lit in the middle of a dark background.
+    SIZE size{};
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(PumpUntil([&] {
+        pixels = Capture(control, 4, size);
+        return !pixels.empty() && MeanAround(pixels, size, 0.5, 0.5, 3) > 150;
+    }));
+    EXPECT_LT(MeanAround(pixels, size, 0.05, 0.5, 2), 100);
+
+    DestroyWindow(main);
+    Pump();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(Window3D::GetOpenCount(), 0);
+}
