@@ -10,6 +10,9 @@
 #include "ViewerTestUtil.h"
 #include "Window3D.h"
 
+#include <IGXDcmDataCenter.h>
+#include <IGXDcmSeries.h>
+#include <IGXDcmStudy.h>
 #include <IGXImagora.h>
 #include <IGXSeriesWnd.h>
 #include <IGXVisualCtrl.h>
@@ -22,28 +25,36 @@
 
 namespace {
 
-constexpr int kSize = 32;   // rows, columns and slices
-constexpr double kRadius = 9;
+constexpr int kSize = 32; // rows, columns and slices
 constexpr int16_t kBall = 1200, kAir = -1000;
 
+struct BallSeries
+{
+    std::string series;        // appended to the generated study's UID
+    int size = kSize;          // rows, columns and slices
+    double radius = 9;
+    const char* stackID = nullptr;
+};
+
 // A ball of bone-like values in the middle of a cube of air, 1 mm voxels.
-std::vector<std::string> WriteBallSeries(const TempFolder& folder)
+std::vector<std::string> WriteBallSeries(const TempFolder& folder, const BallSeries& ball)
 {
     std::vector<std::string> paths;
-    const double centre = (kSize - 1) / 2.0;
-    for (int s = 0; s < kSize; ++s) {
+    const double centre = (ball.size - 1) / 2.0;
+    for (int s = 0; s < ball.size; ++s) {
         GeneratedImage image;
-        image.seriesInstanceUID += ".30";
+        image.seriesInstanceUID += "." + ball.series;
         image.sopInstanceUID = image.seriesInstanceUID + "." + std::to_string(s + 1);
         image.instanceNumber = s + 1;
-        image.rows = image.columns = kSize;
-        for (int r = 0; r < kSize; ++r)
-            for (int c = 0; c < kSize; ++c) {
+        image.rows = image.columns = uint16_t(ball.size);
+        for (int r = 0; r < ball.size; ++r)
+            for (int c = 0; c < ball.size; ++c) {
                 const double d = std::hypot(std::hypot(c - centre, r - centre), s - centre);
-                image.pixels.push_back(d <= kRadius ? kBall : kAir);
+                image.pixels.push_back(d <= ball.radius ? kBall : kAir);
             }
         const std::string position = "0\\0\\" + std::to_string(s);
-        image.extra = [position](DcmDataset& d) {
+        const char* stackID = ball.stackID;
+        image.extra = [position, stackID](DcmDataset& d) {
             d.putAndInsertString(DCM_Modality, "CT");
             d.putAndInsertString(DCM_PixelSpacing, "1\\1");
             d.putAndInsertString(DCM_SliceThickness, "1");
@@ -51,8 +62,11 @@ std::vector<std::string> WriteBallSeries(const TempFolder& folder)
             d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
             d.putAndInsertString(DCM_WindowCenter, "40");
             d.putAndInsertString(DCM_WindowWidth, "400");
+            if (stackID)
+                d.putAndInsertString(DCM_StackID, stackID);
         };
-        const std::wstring name = L"ball" + std::to_wstring(100 + s) + L".dcm";
+        const std::wstring name = L"ball" + std::wstring(ball.series.begin(), ball.series.end()) + L"-" +
+                                  std::to_wstring(100 + s) + L".dcm";
         const std::wstring wide = folder / name;
         paths.emplace_back(wide.begin(), wide.end());
         EXPECT_TRUE(image.Save(paths.back()));
@@ -106,31 +120,86 @@ double MeanAround(const std::vector<uint32_t>& pixels, SIZE size, double fx, dou
     return count ? sum / count : 0;
 }
 
+// Opens the files in the main window and serves messages until its control holds the
+// given number of series, each with all its images, and its list shows them.
+void LoadInto(CMainWindow& main, const std::vector<std::string>& paths, int series, int images)
+{
+    GXArray<GXString> list;
+    for (const std::string& path : paths)
+        list.Add(GXString(path.c_str()));
+    ASSERT_TRUE(main.OpenFiles(list));
+    ASSERT_TRUE(PumpUntil([&] {
+        IGXDcmDataCenter* center = main.GetControl()->GetDataCenter();
+        IGXDcmStudy* study = center->GetStudyCount() == 1 ? center->GetStudyAt(0) : nullptr;
+        if (!study || study->GetSeriesCount() != series)
+            return false;
+        for (int i = 0; i < series; ++i)
+            if (study->GetSeriesAt(i)->GetObjectCount() != images)
+                return false;
+        return main.GetSeriesList().GetItemCount() == 1 + series; // the study header and its entries
+    }));
+}
+
+// Presses the main toolbar's 3D button; the window it opened, null when none.
+Window3D* Press3DButton(CMainWindow& main)
+{
+    const int before = Window3D::GetOpenCount();
+    ViewerToolBar& toolbar = main.GetToolBar();
+    toolbar.GetPaintManager().EnsureLayout();
+    Click(toolbar.GetHWND(), Center(toolbar.GetPaintManager().FindControl(L"3DBtn")));
+    if (Window3D::GetOpenCount() != before + 1)
+        return nullptr;
+    Window3D* window = Window3D::GetOpen(before);
+    SetWindowPos(window->GetHwnd(), HWND_TOP, 0, 0, 640, 520, SWP_SHOWWINDOW); // small panes render fast
+    return window;
+}
+
+// PROGRAMDATA pointed at a folder of the test's own while it lives; the 4D phase store
+// lies below it.
+class OwnProgramData
+{
+  public:
+    explicit OwnProgramData(const std::wstring& folder)
+    {
+        const DWORD length = GetEnvironmentVariableW(L"PROGRAMDATA", saved_, MAX_PATH);
+        had_ = length > 0 && length < MAX_PATH;
+        SetEnvironmentVariableW(L"PROGRAMDATA", folder.c_str());
+        store_ = folder + L"\\OrvaViewer";
+    }
+    ~OwnProgramData() { SetEnvironmentVariableW(L"PROGRAMDATA", had_ ? saved_ : nullptr); }
+
+    int PhaseFileCount() const
+    {
+        int count = 0;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((store_ + L"\\*.data").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return 0;
+        do
+            ++count;
+        while (FindNextFileW(find, &data));
+        FindClose(find);
+        return count;
+    }
+
+  private:
+    wchar_t saved_[MAX_PATH] = {};
+    bool had_ = false;
+    std::wstring store_;
+};
+
 } // namespace
 
 TEST(Window3DOnTheLibraryControl, ThreeDButtonShowsTheSeriesAndTheMainWindowClosesIt)
 {
     TempFolder folder;
-    const std::vector<std::string> paths = WriteBallSeries(folder);
+    const std::vector<std::string> paths = WriteBallSeries(folder, {"30"});
     CMainWindow main;
     ASSERT_NE(main.CreateMain(), nullptr);
-    GXArray<GXString> list;
-    for (const std::string& path : paths)
-        list.Add(GXString(path.c_str()));
-    ASSERT_TRUE(main.OpenFiles(list));
-    ASSERT_TRUE(PumpUntil([&] { return main.GetSeriesList().GetItemCount() > 0; }));
-    ASSERT_TRUE(PumpUntil([&] {
-        IGXSeriesWnd* window = main.GetControl()->GetSeriesWindow(0);
-        return window && window->GetImageObjectCount() == kSize;
-    }));
-
-    ViewerToolBar& toolbar = main.GetToolBar();
-    toolbar.GetPaintManager().EnsureLayout();
-    Click(toolbar.GetHWND(), Center(toolbar.GetPaintManager().FindControl(L"3DBtn")));
-    ASSERT_EQ(Window3D::GetOpenCount(), 1);
-    Window3D* window = Window3D::GetOpen(0);
+    LoadInto(main, paths, 1, kSize);
+    Window3D* window = Press3DButton(main);
+    ASSERT_NE(window, nullptr);
     const HWND hwnd = window->GetHwnd();
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 520, SWP_SHOWWINDOW); // small panes render fast
     IGXVisualCtrl& control = *window->GetControl();
     ASSERT_TRUE(PumpUntil([&] { return control.GetImageCount() == kSize && control.GetImageObject(0); }));
 
@@ -157,4 +226,26 @@ TEST(Window3DOnTheLibraryControl, ThreeDButtonShowsTheSeriesAndTheMainWindowClos
     Pump();
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(Window3D::GetOpenCount(), 0);
+}
+
+TEST(Window3DOnTheLibraryControl, ClosingTheMainWindowTakesThe4DPhaseFilesWithIt)
+{
+    TempFolder folder;
+    OwnProgramData programData(folder.Path());
+    std::vector<std::string> paths;
+    for (const BallSeries& phase : {BallSeries{"41", 12, 3, "1"}, BallSeries{"42", 12, 4, "1"},
+                                    BallSeries{"43", 12, 5, "1"}}) {
+        const std::vector<std::string> files = WriteBallSeries(folder, phase);
+        paths.insert(paths.end(), files.begin(), files.end());
+    }
+    CMainWindow main;
+    ASSERT_NE(main.CreateMain(), nullptr);
+    LoadInto(main, paths, 3, 12);
+    ASSERT_NE(Press3DButton(main), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return programData.PhaseFileCount() > 0; }));
+
+    DestroyWindow(main);
+    Pump();
+    EXPECT_EQ(Window3D::GetOpenCount(), 0);
+    EXPECT_EQ(programData.PhaseFileCount(), 0);
 }
