@@ -2,7 +2,7 @@
 
 #include "core/display/GXDisplayConfig.h"
 #include "view2d/control/LoadEvents.h"
-#include "view2d/series/Listeners.h"
+#include "core/Listeners.h"
 
 #include <gdiplus.h>
 

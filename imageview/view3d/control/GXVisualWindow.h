@@ -4,7 +4,7 @@
 // planned-slice path) over a data center of its own. The data center's events come on its
 // loader thread and are handed to the control's window, so that everything here runs on
 // the UI thread while the loader thread waits.
-#include "view2d/series/Listeners.h"
+#include "core/Listeners.h"
 #include "view3d/control/PaneLayout.h"
 #include "view3d/mpr/MPRBuilder.h"
 #include "view3d/phases/PhaseVolume.h"
