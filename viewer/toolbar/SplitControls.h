@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the toolbars: click handlers bound by control name, which part of a
+// Helpers shared by the toolbars: click handlers bound by control name, which part of a
 // split control a click hit, and where a control's menu opens.
 #include <dui/Dui.h>
 
