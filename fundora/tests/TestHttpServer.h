@@ -60,6 +60,12 @@ class TestHttpServer
     ~TestHttpServer()
     {
         Release();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+            if (m_client != INVALID_SOCKET)
+                shutdown(m_client, SD_BOTH);
+        }
         closesocket(m_listener); // ends the accept
         m_thread.join();
         WSACleanup();
@@ -110,7 +116,24 @@ class TestHttpServer
             SOCKET client = accept(m_listener, nullptr, nullptr);
             if (client == INVALID_SOCKET)
                 return;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stopping) {
+                    closesocket(client);
+                    return;
+                }
+                m_client = client;
+            }
+            // A client that stops reading early (a size cap) may leave the connection
+            // open: the answer gives up after a while instead of blocking for ever.
+            const DWORD timeout = 5000;
+            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
             Answer(client);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_client = INVALID_SOCKET;
+            }
             closesocket(client);
         }
     }
@@ -195,5 +218,7 @@ class TestHttpServer
     std::mutex m_mutex;
     std::condition_variable m_releasedChanged;
     bool m_released = false;
+    bool m_stopping = false;
+    SOCKET m_client = INVALID_SOCKET; // the connection being answered
     std::vector<TestHttpRequest> m_requests;
 };
