@@ -127,8 +127,10 @@ class TestHttpServer
             // A client that stops reading early (a size cap) may leave the connection
             // open: the answer gives up after a while instead of blocking for ever.
             const DWORD timeout = 5000;
-            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
-            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
+                       sizeof(timeout));
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                       sizeof(timeout));
             Answer(client);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
