@@ -64,6 +64,22 @@ TEST(OrientCube, FacesTurnedTowardsTheViewerAreShownAndSmallComponentsHideTheirA
     }
 }
 
+// A bold 32-pixel capital covers far more than 40 pixels of a 55-pixel square; a
+// missing font leaves the squares plain.
+TEST(OrientCube, EveryFaceTextureCarriesItsLetterInWhite)
+{
+    const CubeResources& resources = GetCubeResources();
+    for (int face = 0; face < 6; ++face) {
+        const CubeTexture& texture = resources.textures[face];
+        ASSERT_EQ(texture.width, CubeResources::textureSide);
+        int white = 0;
+        for (uint32_t pixel : texture.pixels)
+            white += (pixel & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_GT(white, 40) << "face " << face;
+        EXPECT_EQ(texture.pixels[0] & 0xFFFFFF, faceColours[face]) << "face " << face;
+    }
+}
+
 TEST(OrientCube, LookingAlongPlusZShowsOnlyTheFeetFaceAsACentredSquare)
 {
     const double row[3] = {1, 0, 0}, column[3] = {0, 1, 0};
