@@ -20,15 +20,27 @@ constexpr unsigned long kPatientName = 0x00100010;
 constexpr int kThumbnailSize = 90;
 
 // Children of the header and entry skins.
-dui::Option* HeaderOption(dui::Container* header) { return dynamic_cast<dui::Option*>(header->GetItemAt(0)); }
-dui::Control* HeaderSign(dui::Container* header) { return header->GetItemAt(1); }
+dui::Option* HeaderOption(dui::Container* header)
+{
+    return dynamic_cast<dui::Option*>(header->GetItemAt(0));
+}
+dui::Control* HeaderSign(dui::Container* header)
+{
+    return header->GetItemAt(1);
+}
 dui::Control* HeaderLine(dui::Container* header, int line)
 {
     auto* lines = dynamic_cast<dui::Container*>(header->GetItemAt(2));
     return lines ? lines->GetItemAt(line) : nullptr;
 }
-dui::Option* EntryOption(dui::Container* entry) { return dynamic_cast<dui::Option*>(entry->GetItemAt(0)); }
-dui::Control* EntryThumbnail(dui::Container* entry) { return entry->GetItemAt(1); }
+dui::Option* EntryOption(dui::Container* entry)
+{
+    return dynamic_cast<dui::Option*>(entry->GetItemAt(0));
+}
+dui::Control* EntryThumbnail(dui::Container* entry)
+{
+    return entry->GetItemAt(1);
+}
 dui::Control* EntryLabel(dui::Container* entry)
 {
     auto* box = dynamic_cast<dui::Container*>(entry->GetItemAt(2));

@@ -11,8 +11,9 @@
 class IGXDcmSeries;
 class IGXDcmStudy;
 
-class ViewerSeriesList : public dui::WindowBase, public dui::INotify {
-public:
+class ViewerSeriesList : public dui::WindowBase, public dui::INotify
+{
+  public:
     ViewerSeriesList();
     ~ViewerSeriesList() override;
 
@@ -35,19 +36,21 @@ public:
     dui::PaintManager& GetPaintManager() { return pm_; }
     dui::Container* GetListControl() const { return list_; }
 
-protected:
+  protected:
     const wchar_t* GetWindowClassName() const override { return L"ViewerSeriesList"; }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Notify(dui::Notification&) override {}
 
-private:
-    struct SeriesRecord {
+  private:
+    struct SeriesRecord
+    {
         std::string uid;
         IGXDcmSeries* series = nullptr;
         dui::Container* entry = nullptr;
         bool thumbnailTried = false;
     };
-    struct StudyRecord {
+    struct StudyRecord
+    {
         bool collapsed = false;
         std::string uid;
         dui::Container* header = nullptr;

@@ -37,8 +37,8 @@ bool GXDcmUtil::GetImageInputData(GXDcmDataset* dataset, DcmImageInputData* data
     DcmItem& item = GXDcmAccess::Item(*dataset);
     PixelModule module;
     RawFrame raw;
-    if (!ReadPixelModule(item, module) || frame >= module.frames || !ReadFrame(item, module, uint32_t(frame), raw) ||
-        !ConvertFrame(item, module, raw, *data)) {
+    if (!ReadPixelModule(item, module) || frame >= module.frames ||
+        !ReadFrame(item, module, uint32_t(frame), raw) || !ConvertFrame(item, module, raw, *data)) {
         data->Release();
         return false;
     }

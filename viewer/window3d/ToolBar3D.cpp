@@ -51,7 +51,8 @@ struct Choice
 
 const Choice kLayouts[] = {{L"[3|1] MPR,3D", 0}, {L"[2|2] MPR,3D", 1}, {L"[1|1] 3D", 2}};
 const Choice kPresets[] = {{L"Bone", 0}, {L"Skin", 1}, {L"Lune", 2}, {L"Trans", 3}};
-const Choice kPlanes[] = {{L"Axial Plane", kAxial}, {L"Coronal Plane", kCoronal}, {L"Sagittal Plane", kSagittal}};
+const Choice kPlanes[] = {
+    {L"Axial Plane", kAxial}, {L"Coronal Plane", kCoronal}, {L"Sagittal Plane", kSagittal}};
 
 } // namespace
 
@@ -77,12 +78,12 @@ void ToolBar3D::BindButtons()
         ClickHandler handler;
     };
     static const Binding bindings[] = {
-        {L"layoutBtn", &ToolBar3D::OnLayoutClick},   {L"cameraBtn", &ToolBar3D::OnCameraClick},
-        {L"colorBtn", &ToolBar3D::OnColorClick},     {L"axisBtn", &ToolBar3D::OnAxisClick},
-        {L"tagBtn", &ToolBar3D::OnTagClick},         {L"mprBoxBtn", &ToolBar3D::OnMPRBoxClick},
-        {L"zoomBtn", &ToolBar3D::OnZoomClick},       {L"rotateDownBtn", &ToolBar3D::OnRotateClick},
-        {L"cutDownBtn", &ToolBar3D::OnCutClick},     {L"mprDownBtn", &ToolBar3D::OnPlanesClick},
-        {L"boxDownBtn", &ToolBar3D::OnBoxClick},     {L"effectDownBtn", &ToolBar3D::OnEffectClick},
+        {L"layoutBtn", &ToolBar3D::OnLayoutClick}, {L"cameraBtn", &ToolBar3D::OnCameraClick},
+        {L"colorBtn", &ToolBar3D::OnColorClick},   {L"axisBtn", &ToolBar3D::OnAxisClick},
+        {L"tagBtn", &ToolBar3D::OnTagClick},       {L"mprBoxBtn", &ToolBar3D::OnMPRBoxClick},
+        {L"zoomBtn", &ToolBar3D::OnZoomClick},     {L"rotateDownBtn", &ToolBar3D::OnRotateClick},
+        {L"cutDownBtn", &ToolBar3D::OnCutClick},   {L"mprDownBtn", &ToolBar3D::OnPlanesClick},
+        {L"boxDownBtn", &ToolBar3D::OnBoxClick},   {L"effectDownBtn", &ToolBar3D::OnEffectClick},
     };
     for (const Binding& binding : bindings) {
         const ClickHandler handler = binding.handler;
@@ -173,7 +174,8 @@ bool ToolBar3D::ToggleOption(const wchar_t* name)
 void ToolBar3D::OnLayoutClick(dui::Control& sender, POINT mouse)
 {
     RunArrowSplit(
-        pm_, L"layoutDownBtn", mouse, [this] { NextLayout(); }, [this, &sender] { ShowMenu(sender, LayoutMenu()); });
+        pm_, L"layoutDownBtn", mouse, [this] { NextLayout(); },
+        [this, &sender] { ShowMenu(sender, LayoutMenu()); });
 }
 
 void ToolBar3D::NextLayout()

@@ -86,7 +86,8 @@ int Window3D::OnCreate(CREATESTRUCTW&)
     if (!toolbar_.Create(GetHwnd(), L"", kToolbarStyle, 0, 0, 0, client.right, kToolbarHeight))
         return -1;
     control_ = factory_.create();
-    if (!control_ || !control_->Create(GetHwnd(), 0, kToolbarHeight, client.right, client.bottom - kToolbarHeight))
+    if (!control_ ||
+        !control_->Create(GetHwnd(), 0, kToolbarHeight, client.right, client.bottom - kToolbarHeight))
         return -1;
     control_->RegisterCallback(this);
     toolbar_.SetControl(control_);

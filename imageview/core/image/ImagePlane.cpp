@@ -8,8 +8,7 @@
 namespace {
 
 // Image objects and DICOM objects name their geometry alike.
-template <class Source>
-bool PlaneOf(Source* source, GXDcmImageProject& plane)
+template <class Source> bool PlaneOf(Source* source, GXDcmImageProject& plane)
 {
     const double* orientation = source ? source->GetImageOrientationPatient() : nullptr;
     const double* position = source ? source->GetImagePositionPatient() : nullptr;

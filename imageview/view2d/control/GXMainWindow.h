@@ -117,10 +117,7 @@ class GXMainWindow : public GXWindowBase,
     std::vector<GXSeriesWindow*> SelectedSeriesWindows();
     GXSeriesWindow* FirstEmptySeriesWindow();
     // Tells every host callback; a callback may unregister meanwhile.
-    template <typename Tell> void TellHost(Tell tell)
-    {
-        TellListeners(m_callbacks, tell);
-    }
+    template <typename Tell> void TellHost(Tell tell) { TellListeners(m_callbacks, tell); }
 
     ULONG_PTR m_gdiplusToken = 0;
     int m_rows = 0;

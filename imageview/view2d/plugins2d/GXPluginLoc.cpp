@@ -78,7 +78,8 @@ void GXPluginLoc::Draw(HDC dc, RECT)
         return;
     const char* study = object->GetStudyInstanceUID();
     const std::string frame = FrameOfReference(object);
-    if (!study || m_study != study || (!frame.empty() && !m_frameOfReference.empty() && frame != m_frameOfReference))
+    if (!study || m_study != study ||
+        (!frame.empty() && !m_frameOfReference.empty() && frame != m_frameOfReference))
         return;
     GXDcmImageProject plane;
     GXPoint3F normal;

@@ -13,7 +13,8 @@ namespace {
 // A right click that moved less than 3 pixels both ways opens the context menu.
 bool IsShortRightClick(LPARAM down, LPARAM up)
 {
-    return std::abs(GET_X_LPARAM(down) - GET_X_LPARAM(up)) < 3 && std::abs(GET_Y_LPARAM(down) - GET_Y_LPARAM(up)) < 3;
+    return std::abs(GET_X_LPARAM(down) - GET_X_LPARAM(up)) < 3 &&
+           std::abs(GET_Y_LPARAM(down) - GET_Y_LPARAM(up)) < 3;
 }
 
 } // namespace
@@ -27,8 +28,9 @@ void GXImageWindow::TriggerImageWindowMessageEvent(UINT msg, WPARAM wParam, LPAR
 
 void GXImageWindow::TriggerImageObjectChangedEvent(IGXImageObject* image)
 {
-    TellListeners(m_data->listeners,
-                  [&](IGXImageWindowCallback* listener) { listener->OnImageObjectChangedEvent(this, image); });
+    TellListeners(m_data->listeners, [&](IGXImageWindowCallback* listener) {
+        listener->OnImageObjectChangedEvent(this, image);
+    });
     TellListeners(m_data->hostListeners,
                   [&](IPluginHostCallback* listener) { listener->OnImageObjectChangedEvent(image); });
 }

@@ -21,4 +21,5 @@ struct PaneLayout
 // other value a 2 x 2 grid) in the client rectangle, a one-pixel frame around the
 // working area. previous gives the panes that layout 2 leaves where they were.
 // maximisedPane 0 to 3 takes the whole working area and leaves the others empty; -1 for none.
-PaneLayout LayoutVisualPanes(const RECT& client, int layout, int maximisedPane, const PaneRect (&previous)[4]);
+PaneLayout LayoutVisualPanes(const RECT& client, int layout, int maximisedPane,
+                             const PaneRect (&previous)[4]);

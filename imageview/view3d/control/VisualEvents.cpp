@@ -40,7 +40,8 @@ void GXVisualWindow::OnPlaneUpdated(IGXImageObject* plane)
         // Only the plane that carries the plan shows where the current path slice lies.
         for (GXImageWindow* window : {m_axialWindow, m_coronalWindow, m_sagittalWindow}) {
             if (window)
-                window->SetLocationLine(m_planImage && window->GetImageObject() == m_planImage ? plane : nullptr);
+                window->SetLocationLine(m_planImage && window->GetImageObject() == m_planImage ? plane
+                                                                                               : nullptr);
         }
         if (m_planesIn3D[3])
             m_vrBuilder.AddPlane(plane, true);

@@ -103,7 +103,8 @@ void GXVisualWindow::ShowImageWindows()
 
 IGXDcmSeries* GXVisualWindow::FirstSeries()
 {
-    IGXDcmStudy* study = m_dataCenter && m_dataCenter->GetStudyCount() > 0 ? m_dataCenter->GetStudyAt(0) : nullptr;
+    IGXDcmStudy* study =
+        m_dataCenter && m_dataCenter->GetStudyCount() > 0 ? m_dataCenter->GetStudyAt(0) : nullptr;
     return study && study->GetSeriesCount() > 0 ? study->GetSeriesAt(0) : nullptr;
 }
 
@@ -145,7 +146,8 @@ void GXVisualWindow::ClearData()
 
 void GXVisualWindow::OnPhasesLoaded()
 {
-    IGXDcmStudy* study = m_dataCenter && m_dataCenter->GetStudyCount() > 0 ? m_dataCenter->GetStudyAt(0) : nullptr;
+    IGXDcmStudy* study =
+        m_dataCenter && m_dataCenter->GetStudyCount() > 0 ? m_dataCenter->GetStudyAt(0) : nullptr;
     if (!study || study->GetSeriesCount() <= 0)
         return;
     std::vector<V3VolumeData> volumes;

@@ -37,11 +37,11 @@ void GXVisualWindow::CopyMPRCentreToOrigin()
 }
 
 // Runs one call on the 3D engine under its lock, then renders.
-#define ENGINE_CALL_THEN_RENDER(call)                                                                                 \
-    {                                                                                                                  \
-        std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());                                               \
-        m_vrBuilder.GetEngine().call;                                                                                  \
-    }                                                                                                                  \
+#define ENGINE_CALL_THEN_RENDER(call)                                                                        \
+    {                                                                                                        \
+        std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());                                       \
+        m_vrBuilder.GetEngine().call;                                                                        \
+    }                                                                                                        \
     Render()
 
 void GXVisualWindow::RotateH(float angle)

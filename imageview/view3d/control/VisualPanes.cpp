@@ -42,7 +42,8 @@ int FlagOfPane(int pane)
 
 void GXVisualWindow::LayoutPanes()
 {
-    GXImageWindow* windows[] = {m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow, m_pathWindow};
+    GXImageWindow* windows[] = {m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow,
+                                m_pathWindow};
     if (std::find(std::begin(windows), std::end(windows), nullptr) != std::end(windows))
         return;
     HWND control = GetWindow();
@@ -161,7 +162,8 @@ bool GXVisualWindow::IsHighlighted(int pane) const
 void GXVisualWindow::SelectPane(int pane, bool add)
 {
     if (pane == NoPane) {
-        const bool any = std::find(std::begin(m_highlight), std::end(m_highlight), true) != std::end(m_highlight);
+        const bool any =
+            std::find(std::begin(m_highlight), std::end(m_highlight), true) != std::end(m_highlight);
         std::fill(std::begin(m_highlight), std::end(m_highlight), false);
         if (any && GetWindow()) {
             InvalidateRect(GetWindow(), nullptr, TRUE);

@@ -41,7 +41,8 @@ GXImageWindow* GXVisualWindow::WindowOfPlane(int plane)
     }
 }
 
-void GXVisualWindow::EnablePlugin(std::initializer_list<GXImageWindow*> windows, const char* keyword, bool enable)
+void GXVisualWindow::EnablePlugin(std::initializer_list<GXImageWindow*> windows, const char* keyword,
+                                  bool enable)
 {
     for (GXImageWindow* window : windows) {
         if (window)
@@ -84,7 +85,8 @@ void GXVisualWindow::SetMouseLeft(const char* name)
 {
     if (!name)
         return;
-    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
+    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{
+             m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
         if (window)
             window->SetMouseLeft(name);
     }
@@ -98,7 +100,8 @@ void GXVisualWindow::SetMouseLeft3D(const char* name)
 
 void GXVisualWindow::DeleteAllGraphics()
 {
-    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
+    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{
+             m_axialWindow, m_coronalWindow, m_sagittalWindow, m_pathWindow, m_volumeWindow}) {
         IGXImageObject* image = window ? window->GetImageObject() : nullptr;
         if (IGXGraphicMgr* graphics = image ? image->GetGraphicMgr() : nullptr)
             graphics->ClearAll();
@@ -136,7 +139,8 @@ void GXVisualWindow::CopyToClipboard(bool whole)
 
 void GXVisualWindow::ShowOverInfo(bool show)
 {
-    EnablePlugin({m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow, m_pathWindow}, "OVERINFO", show);
+    EnablePlugin({m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow, m_pathWindow}, "OVERINFO",
+                 show);
 }
 
 void GXVisualWindow::Show3DMPR(bool show)

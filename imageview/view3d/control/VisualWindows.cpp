@@ -1,7 +1,6 @@
 // The five image windows of the control and what each is told about the builders.
 #include "view3d/control/GXVisualWindow.h"
 
-
 #include <GXPluginMgr.h>
 
 namespace {

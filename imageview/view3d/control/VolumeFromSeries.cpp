@@ -80,9 +80,9 @@ bool BuildFromFrames(IGXDcmObject* object, V3VolumeData& volume, std::vector<int
 {
     int frames = 0;
     double position0[3], position1[3], orientation[6], spacing[2];
-    if (!object || !object->GetFrameNumber(frames) || frames <= 1 || !object->GetImagePositionPatient(position0, 0) ||
-        !object->GetImagePositionPatient(position1, 1) || !object->GetImageOrientationPatient(orientation, 0) ||
-        !object->GetPixelSpacing(spacing, 0))
+    if (!object || !object->GetFrameNumber(frames) || frames <= 1 ||
+        !object->GetImagePositionPatient(position0, 0) || !object->GetImagePositionPatient(position1, 1) ||
+        !object->GetImageOrientationPatient(orientation, 0) || !object->GetPixelSpacing(spacing, 0))
         return false;
     IImageData* data = object->GetImageData();
     if (!data)

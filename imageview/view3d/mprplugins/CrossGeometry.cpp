@@ -48,8 +48,8 @@ std::vector<GXPointF> ClipRayToRect(GXPointF origin, GXPointF direction, float x
     for (double t : candidates) {
         const double px = origin.x + t * direction.x, py = origin.y + t * direction.y;
         const bool onEdge = Near(px, x) || Near(px, right) || Near(py, y) || Near(py, bottom);
-        const bool inside = px >= x - tolerance && px <= right + tolerance && py >= y - tolerance &&
-                            py <= bottom + tolerance;
+        const bool inside =
+            px >= x - tolerance && px <= right + tolerance && py >= y - tolerance && py <= bottom + tolerance;
         bool known = false;
         for (const GXPointF& kept : points)
             known = known || (Near(kept.x, px) && Near(kept.y, py));

@@ -111,8 +111,8 @@ void GXPluginMPRCross::DrawLine(Gdiplus::Graphics& graphics, Line& line, GXImage
     const float arrowBack = float(std::cos(pi / 6) * r / 3.0), arrowSide = float(std::sin(pi / 6) * r / 3.0);
     for (const float sign : {1.0f, -1.0f}) {
         const GXPointF away{sign * line.direction.x, sign * line.direction.y};
-        const std::vector<GXPointF> clipped = ClipRayToRect(s0, away, float(rect.left), float(rect.top),
-                                                            float(width), float(height));
+        const std::vector<GXPointF> clipped =
+            ClipRayToRect(s0, away, float(rect.left), float(rect.top), float(width), float(height));
         if (clipped.empty())
             continue;
         const GXPointF start = Along(s0, float(r), away);
@@ -138,8 +138,8 @@ bool GXPluginMPRCross::HitTest(int x, int y)
     int kind = HoverNone;
     const Line* hit = nullptr;
     for (const Line* line : {&m_lineA, &m_lineB}) {
-        kind = line->centre.Contains(x, y)  ? HoverCentre
-               : line->shift.Contains(x, y) ? HoverShift
+        kind = line->centre.Contains(x, y)   ? HoverCentre
+               : line->shift.Contains(x, y)  ? HoverShift
                : line->rotate.Contains(x, y) ? HoverRotate
                                              : HoverNone;
         if (kind != HoverNone) {
@@ -208,7 +208,8 @@ void GXPluginMPRCross::Drag(int x, int y, GXImageObjectEx& plane, MPRBuilder& bu
     GXImageWindowMPR* window = GXImageWindowMPR::FromHost(m_host);
     IGXMPRImageWindowCallback* callback = window ? window->GetMPRCallback() : nullptr;
     if (m_hoveredKind == HoverRotate) {
-        const float ax = float(m_downPoint.x - m_centreAtDown.x), ay = float(m_downPoint.y - m_centreAtDown.y);
+        const float ax = float(m_downPoint.x - m_centreAtDown.x),
+                    ay = float(m_downPoint.y - m_centreAtDown.y);
         const float bx = float(x - m_centreAtDown.x), by = float(y - m_centreAtDown.y);
         const bool degenerate = std::hypot(ax, ay) < 1e-6f || std::hypot(bx, by) < 1e-6f;
         const float angle = degenerate ? 0.0f : std::atan2(ax * by - ay * bx, ax * bx + ay * by);
@@ -239,8 +240,9 @@ void GXPluginMPRCross::Drag(int x, int y, GXImageObjectEx& plane, MPRBuilder& bu
         double along = 0.0;
         for (int a = 0; a < 3; ++a)
             along += (p[a] - c[a]) * double(m_hoveredNormal[a]);
-        patient = GXPoint3F{float(c[0] + along * m_hoveredNormal[0]), float(c[1] + along * m_hoveredNormal[1]),
-                            float(c[2] + along * m_hoveredNormal[2])};
+        patient =
+            GXPoint3F{float(c[0] + along * m_hoveredNormal[0]), float(c[1] + along * m_hoveredNormal[1]),
+                      float(c[2] + along * m_hoveredNormal[2])};
     }
     callback->OnMoveCross(window, patient);
 }
@@ -249,8 +251,12 @@ bool GXPluginMPRCross::SetCursorByKind()
 {
     HCURSOR cursor = nullptr;
     switch (m_hoveredKind) {
-    case HoverCentre: cursor = LoadCursor(nullptr, IDC_SIZEALL); break;
-    case HoverRotate: cursor = LoadImagoraCursor(IDC_IMAGORA_ROTATE); break;
+    case HoverCentre:
+        cursor = LoadCursor(nullptr, IDC_SIZEALL);
+        break;
+    case HoverRotate:
+        cursor = LoadImagoraCursor(IDC_IMAGORA_ROTATE);
+        break;
     case HoverShift: {
         const double dx = m_hoveredDirection[0], dy = m_hoveredDirection[1];
         const double length = std::hypot(dx, dy);
@@ -266,7 +272,8 @@ bool GXPluginMPRCross::SetCursorByKind()
         cursor = LoadCursor(nullptr, shape);
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     SetCursor(cursor);
     return true;

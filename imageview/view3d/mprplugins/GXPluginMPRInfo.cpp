@@ -97,8 +97,8 @@ void GXPluginMPRInfo::Draw(HDC dc, RECT rect)
     writer.Write(bottomLeft, Gdiplus::StringAlignmentNear, Gdiplus::StringAlignmentFar);
 }
 
-void GXPluginMPRInfo::DrawLabels(HDC dc, RECT rect, const std::wstring& modeText, const std::wstring& thicknessText,
-                                 bool slab, float size, float& modeHeight)
+void GXPluginMPRInfo::DrawLabels(HDC dc, RECT rect, const std::wstring& modeText,
+                                 const std::wstring& thicknessText, bool slab, float size, float& modeHeight)
 {
     Gdiplus::Graphics graphics(dc);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
@@ -108,7 +108,8 @@ void GXPluginMPRInfo::DrawLabels(HDC dc, RECT rect, const std::wstring& modeText
                                 float(rect.bottom - rect.top));
     const bool hasFont = font.GetLastStatus() == Gdiplus::Ok;
     const Gdiplus::SizeF mode = hasFont ? Measure(graphics, modeText, font, layout) : Gdiplus::SizeF();
-    const Gdiplus::SizeF thickness = hasFont ? Measure(graphics, thicknessText, font, layout) : Gdiplus::SizeF();
+    const Gdiplus::SizeF thickness =
+        hasFont ? Measure(graphics, thicknessText, font, layout) : Gdiplus::SizeF();
     modeHeight = mode.Height;
 
     const float left = float(rect.left);
@@ -121,8 +122,8 @@ void GXPluginMPRInfo::DrawLabels(HDC dc, RECT rect, const std::wstring& modeText
     Gdiplus::SolidBrush label{Gdiplus::Color(labelColour)};
     const int arrowX = int(left + mode.Width + 4.0f);
     const int arrowY = int(y + float(int(mode.Height)) / 2.0f + 0.5f);
-    const Gdiplus::Point arrow[] = {{arrowX, arrowY + 3}, {arrowX - 3, arrowY - 3}, {arrowX + 4, arrowY - 3},
-                                    {arrowX, arrowY + 3}};
+    const Gdiplus::Point arrow[] = {
+        {arrowX, arrowY + 3}, {arrowX - 3, arrowY - 3}, {arrowX + 4, arrowY - 3}, {arrowX, arrowY + 3}};
     graphics.FillPolygon(&label, arrow, 4);
 
     m_modeRect = GXRectF{left - 1.0f, y - 1.0f, mode.Width + 8.0f, mode.Height};

@@ -127,10 +127,9 @@ bool GXPlugin3DBox::Layout()
         const double length = std::sqrt(dx * dx + dy * dy);
         const double hx = length > 0.0 ? -edgeHalfWidth * dy / length : 0.0;
         const double hy = length > 0.0 ? edgeHalfWidth * dx / length : 0.0;
-        const POINT band[4] = {Truncated(a.window[0] + hx, a.window[1] + hy),
-                               Truncated(b.window[0] + hx, b.window[1] + hy),
-                               Truncated(b.window[0] - hx, b.window[1] - hy),
-                               Truncated(a.window[0] - hx, a.window[1] - hy)};
+        const POINT band[4] = {
+            Truncated(a.window[0] + hx, a.window[1] + hy), Truncated(b.window[0] + hx, b.window[1] + hy),
+            Truncated(b.window[0] - hx, b.window[1] - hy), Truncated(a.window[0] - hx, a.window[1] - hy)};
         edge.region.MakeEmpty();
         edge.region.AddPolygon(band, 4);
     }
@@ -178,8 +177,8 @@ void GXPlugin3DBox::DrawEdge(Gdiplus::Graphics& graphics, Gdiplus::Pen& pen, int
 {
     const Corner& a = m_corners[edgeCorners[edge][0]];
     const Corner& b = m_corners[edgeCorners[edge][1]];
-    graphics.DrawLine(&pen, Gdiplus::REAL(a.window[0]), Gdiplus::REAL(a.window[1]), Gdiplus::REAL(b.window[0]),
-                      Gdiplus::REAL(b.window[1]));
+    graphics.DrawLine(&pen, Gdiplus::REAL(a.window[0]), Gdiplus::REAL(a.window[1]),
+                      Gdiplus::REAL(b.window[0]), Gdiplus::REAL(b.window[1]));
 }
 
 bool GXPlugin3DBox::HitTest(int x, int y)
@@ -268,7 +267,8 @@ void GXPlugin3DBox::DragStep(int x, int y)
     std::copy(m_visibleBox, m_visibleBox + 6, box);
     if (IsMinimumFace(shape.id)) {
         const float value = float(low + t * (high - low));
-        if (!((value > low && high - value > MinThickness) || (value < low && value > m_boundingBox[2 * axis])))
+        if (!((value > low && high - value > MinThickness) ||
+              (value < low && value > m_boundingBox[2 * axis])))
             return;
         box[2 * axis] = value;
     } else {

@@ -54,18 +54,16 @@ void GXPlugin3DMPR::DrawBefore(HDC dc, RECT)
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     Gdiplus::Pen pen(Gdiplus::Color(0xFF7F7F7F), 1.0f);
-    Gdiplus::ColorMatrix translucent = {{{1, 0, 0, 0, 0},
-                                         {0, 1, 0, 0, 0},
-                                         {0, 0, 1, 0, 0},
-                                         {0, 0, 0, 0.8f, 0},
-                                         {0, 0, 0, 0, 1}}};
+    Gdiplus::ColorMatrix translucent = {
+        {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0.8f, 0}, {0, 0, 0, 0, 1}}};
     Gdiplus::ImageAttributes attributes;
     attributes.SetColorMatrix(&translucent);
 
     for (const MPRPlaneColour& plane : mprPlaneColours) {
         GXImageObjectEx* planeImage = mpr->GetPlane(plane.type);
         double corners[4][3]; // top-left, top-right, bottom-left, bottom-right
-        if (!planeImage || !planeImage->GetImageCornerPosition(corners[0], corners[1], corners[2], corners[3]))
+        if (!planeImage ||
+            !planeImage->GetImageCornerPosition(corners[0], corners[1], corners[2], corners[3]))
             continue;
         // The wall on the far side of the box, and the plane moved onto it.
         const int axis = NormalAxis(plane.type);
@@ -84,7 +82,8 @@ void GXPlugin3DMPR::DrawBefore(HDC dc, RECT)
         }
         Gdiplus::PointF picture[4], outline[4];
         Gdiplus::Bitmap* bitmap = planeImage->GetOriginBitmapData();
-        if (!bitmap || !Project(view, m_host, corners, picture) || !Project(view, m_host, wallCorners, outline))
+        if (!bitmap || !Project(view, m_host, corners, picture) ||
+            !Project(view, m_host, wallCorners, outline))
             continue;
         // The bitmap fills the parallelogram of the top-left, top-right and bottom-left corners.
         graphics.DrawImage(bitmap, picture, 3, 0.0f, 0.0f, Gdiplus::REAL(bitmap->GetWidth()),

@@ -24,6 +24,6 @@ void GXPlugin3DOrient::Draw(HDC dc, RECT rect)
     attributes.SetColorKey(Gdiplus::Color(0x00000000), Gdiplus::Color(0xFF000000));
     Gdiplus::Graphics graphics(dc);
     const int size = picture.width;
-    graphics.DrawImage(&bitmap, Gdiplus::Rect(rect.right - rightInset, rect.bottom - bottomInset, size, size), 0, 0,
-                       size, size, Gdiplus::UnitPixel, &attributes);
+    graphics.DrawImage(&bitmap, Gdiplus::Rect(rect.right - rightInset, rect.bottom - bottomInset, size, size),
+                       0, 0, size, size, Gdiplus::UnitPixel, &attributes);
 }

@@ -20,8 +20,9 @@ struct FaceLook
 };
 
 // In the order the textures are drawn.
-const FaceLook faceLooks[6] = {{FaceH, L"H", 0xFF2A822A}, {FaceF, L"F", 0xFF2A822A}, {FaceA, L"A", 0xFF822A2A},
-                               {FaceP, L"P", 0xFF822A2A}, {FaceR, L"R", 0xFF2A2A82}, {FaceL, L"L", 0xFF2A2A82}};
+const FaceLook faceLooks[6] = {{FaceH, L"H", 0xFF2A822A}, {FaceF, L"F", 0xFF2A822A},
+                               {FaceA, L"A", 0xFF822A2A}, {FaceP, L"P", 0xFF822A2A},
+                               {FaceR, L"R", 0xFF2A2A82}, {FaceL, L"L", 0xFF2A2A82}};
 
 // Signs of the corners p0 to p3 of each face, by face index.
 const signed char faceCornerSigns[6][4][3] = {
@@ -49,7 +50,8 @@ void DrawLetterTexture(const FaceLook& look, CubeTexture& texture)
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
         Gdiplus::RectF bounds;
         Gdiplus::PointF at(0.0f, 0.0f);
-        if (graphics.MeasureString(look.letter, -1, &font, Gdiplus::RectF(0, 0, 150, 50), &bounds) == Gdiplus::Ok)
+        if (graphics.MeasureString(look.letter, -1, &font, Gdiplus::RectF(0, 0, 150, 50), &bounds) ==
+            Gdiplus::Ok)
             at = Gdiplus::PointF((side - bounds.Width) / 2, (side - bounds.Height) / 2);
         Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
         graphics.DrawString(look.letter, -1, &font, at, &white);
@@ -128,8 +130,8 @@ bool MakeCubePicture(const CubeResources& resources, const double row[3], const 
             target[k][1] = Dot(c, p) + half;
         }
         const CubeTexture& texture = resources.textures[face];
-        GXImageProc::Perspective(texture.pixels.data(), texture.width, texture.height, picture.pixels.data(), size,
-                                 size, source, target);
+        GXImageProc::Perspective(texture.pixels.data(), texture.width, texture.height, picture.pixels.data(),
+                                 size, size, source, target);
     }
     return true;
 }

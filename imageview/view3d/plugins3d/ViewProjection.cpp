@@ -14,7 +14,8 @@ bool ViewProjection::Take(IGXImageObject* image)
 bool ViewProjection::ToWindow(IPluginHost* host, const double patient[3], double window[2]) const
 {
     double pixel[2];
-    return GXDcmUtil::PatientToImageCoords(m_raster, patient, pixel) && host->ImageToScreenCoords(pixel, window);
+    return GXDcmUtil::PatientToImageCoords(m_raster, patient, pixel) &&
+           host->ImageToScreenCoords(pixel, window);
 }
 
 void ViewProjection::ViewDirection(double direction[3]) const

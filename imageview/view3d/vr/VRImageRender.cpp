@@ -79,7 +79,8 @@ void VRBuilder::StoreColourImage(const uint32_t* pixels, int rows, int cols, con
 {
     m_object->SetPixelDataRGB(reinterpret_cast<unsigned long*>(const_cast<uint32_t*>(pixels)), rows, cols);
     SetImageGeometry(m_object, param);
-    ReplacePixelRecord(m_image->GetOriginalImagePixelData(), DcmImageARGB, pixels, sizeof(uint32_t), rows, cols);
+    ReplacePixelRecord(m_image->GetOriginalImagePixelData(), DcmImageARGB, pixels, sizeof(uint32_t), rows,
+                       cols);
 }
 
 void VRBuilder::StoreGreyImage(const int16_t* pixels, int rows, int cols, const KyImageParam& param)

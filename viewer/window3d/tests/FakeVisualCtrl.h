@@ -48,7 +48,10 @@ class FakeVisualCtrl : public IGXVisualCtrl
     void SetVRPalette(const V3Palette*, bool) override {}
     bool GetVRPalette(V3Palette&) override { return false; }
     void SetRenderType(int) override {}
-    void RotateScreen(float degrees) override { Record("RotateScreen(" + std::to_string(int(degrees)) + ")"); }
+    void RotateScreen(float degrees) override
+    {
+        Record("RotateScreen(" + std::to_string(int(degrees)) + ")");
+    }
     void SetViewMode(int) override {}
     int GetViewMode() override { return 1; }
     void SetLayout(int value) override

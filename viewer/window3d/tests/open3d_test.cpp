@@ -91,8 +91,8 @@ class ThreeDButton : public ::testing::Test
                 ASSERT_TRUE(image.Save(Narrow(folder_ / std::wstring(name.begin(), name.end()))));
             }
         }
-        host_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr,
-                                nullptr, nullptr, nullptr);
+        host_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300,
+                                nullptr, nullptr, nullptr, nullptr);
         control_.reset(CreateImagora());
         ASSERT_NE(control_->Create(host_, 0, 0, 400, 300, true), nullptr);
         control_->RegisterCallback(&counter_);

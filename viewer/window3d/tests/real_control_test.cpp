@@ -30,8 +30,8 @@ constexpr int16_t kBall = 1200, kAir = -1000;
 
 struct BallSeries
 {
-    std::string series;        // appended to the generated study's UID
-    int size = kSize;          // rows, columns and slices
+    std::string series; // appended to the generated study's UID
+    int size = kSize;   // rows, columns and slices
     double radius = 9;
     const char* stackID = nullptr;
 };
@@ -210,7 +210,8 @@ TEST(Window3DOnTheLibraryControl, ThreeDButtonShowsTheSeriesAndTheMainWindowClos
         ASSERT_TRUE(PumpUntil([&] {
             pixels = Capture(control, pane, size);
             return !pixels.empty() && MeanAround(pixels, size, 0.5, 0.5, 2) > 600;
-        })) << "pane " << pane;
+        })) << "pane "
+            << pane;
         EXPECT_LT(MeanAround(pixels, size, 0.5, 0.1, 2), 200) << "pane " << pane;
     }
     // The volume rendering shows the ball lit in the middle of a dark background.
@@ -233,8 +234,8 @@ TEST(Window3DOnTheLibraryControl, ClosingTheMainWindowTakesThe4DPhaseFilesWithIt
     TempFolder folder;
     OwnProgramData programData(folder.Path());
     std::vector<std::string> paths;
-    for (const BallSeries& phase : {BallSeries{"41", 12, 3, "1"}, BallSeries{"42", 12, 4, "1"},
-                                    BallSeries{"43", 12, 5, "1"}}) {
+    for (const BallSeries& phase :
+         {BallSeries{"41", 12, 3, "1"}, BallSeries{"42", 12, 4, "1"}, BallSeries{"43", 12, 5, "1"}}) {
         const std::vector<std::string> files = WriteBallSeries(folder, phase);
         paths.insert(paths.end(), files.begin(), files.end());
     }

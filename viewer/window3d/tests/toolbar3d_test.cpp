@@ -175,8 +175,8 @@ TEST(ToolBar3D, OnOffButtonsFlipTheirState)
     EXPECT_FALSE(bar.IsMPRBoxShown());
     for (const wchar_t* name : {L"axisBtn", L"tagBtn", L"mprBoxBtn", L"axisBtn", L"tagBtn", L"mprBoxBtn"})
         window.Click(name);
-    EXPECT_EQ(window.control().calls, (Calls{"ShowMPRCross(0)", "ShowOverInfo(0)", "Show3DMPR(1)", "ShowMPRCross(1)",
-                                             "ShowOverInfo(1)", "Show3DMPR(0)"}));
+    EXPECT_EQ(window.control().calls, (Calls{"ShowMPRCross(0)", "ShowOverInfo(0)", "Show3DMPR(1)",
+                                             "ShowMPRCross(1)", "ShowOverInfo(1)", "Show3DMPR(0)"}));
     EXPECT_TRUE(bar.IsCrossShown());
     EXPECT_TRUE(bar.IsOverlayShown());
     EXPECT_FALSE(bar.IsMPRBoxShown());
@@ -218,7 +218,8 @@ TEST(ToolBar3D, PlaneIconShowsWhichPlanesAreOn)
     EXPECT_EQ(tab->GetCurSel(), 5);
     window.Click(L"mprDownBtn", Where::MenuPart, L"Axial Plane");
     EXPECT_EQ(tab->GetCurSel(), 3);
-    EXPECT_EQ(window.control().calls, (Calls{"ShowPlaneIn3D(1,1)", "ShowPlaneIn3D(2,1)", "ShowPlaneIn3D(1,0)"}));
+    EXPECT_EQ(window.control().calls,
+              (Calls{"ShowPlaneIn3D(1,1)", "ShowPlaneIn3D(2,1)", "ShowPlaneIn3D(1,0)"}));
 
     // The icon part: any plane shown hides them all, none shown shows them all.
     window.Click(L"mprDownBtn");
@@ -281,8 +282,8 @@ TEST(ToolBar3D, EffectChoiceStartsFromTheRegistry)
         int item;
         bool gpu;
     };
-    const Case cases[] = {{nullptr, 1, true}, {"true", 1, true}, {"false", 0, false}, {"TRUE", 0, false},
-                          {"", 0, false}};
+    const Case cases[] = {
+        {nullptr, 1, true}, {"true", 1, true}, {"false", 0, false}, {"TRUE", 0, false}, {"", 0, false}};
     RememberedGPUChoice remembered;
     for (const Case& c : cases) {
         if (c.remembered)
@@ -291,7 +292,8 @@ TEST(ToolBar3D, EffectChoiceStartsFromTheRegistry)
             RememberedGPUChoice::Forget();
         Window3DFixture window([&](FakeVisualCtrl& control) { control.gpuSupported = true; });
         EXPECT_TRUE(window.Find(L"effectDownBtn")->IsEnabled());
-        EXPECT_EQ(Tab(window, L"effectTab")->GetCurSel(), c.item) << (c.remembered ? c.remembered : "missing");
+        EXPECT_EQ(Tab(window, L"effectTab")->GetCurSel(), c.item)
+            << (c.remembered ? c.remembered : "missing");
         EXPECT_EQ(window.control().gpuEnabled, c.gpu);
         Calls gpuCalls;
         for (const std::string& call : window.creationCalls())
@@ -314,12 +316,9 @@ TEST(ToolBar3D, EffectButtonAndMenuSwitchAndRememberTheChoice)
         int expectedItem;
         const char* expectedValue;
     };
-    const Step steps[] = {{Where::Body, L"", 1, "true"},
-                          {Where::Body, L"", 0, "false"},
-                          {Where::MenuPart, L"GPU", 1, "true"},
-                          {Where::MenuPart, L"GPU", 1, "true"},
-                          {Where::MenuPart, L"CPU", 0, "false"},
-                          {Where::MenuPart, L"", 0, "false"}};
+    const Step steps[] = {{Where::Body, L"", 1, "true"},         {Where::Body, L"", 0, "false"},
+                          {Where::MenuPart, L"GPU", 1, "true"},  {Where::MenuPart, L"GPU", 1, "true"},
+                          {Where::MenuPart, L"CPU", 0, "false"}, {Where::MenuPart, L"", 0, "false"}};
     for (const Step& step : steps) {
         window.Click(L"effectDownBtn", step.where, step.item);
         EXPECT_EQ(tab->GetCurSel(), step.expectedItem) << Narrow(step.item);

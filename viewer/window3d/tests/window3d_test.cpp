@@ -21,8 +21,8 @@ RECT ClientOf(HWND hwnd)
 
 std::string MoveCall(const char* name, int x, int y, int width, int height)
 {
-    return std::string(name) + "(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
-           "," + std::to_string(height) + ")";
+    return std::string(name) + "(" + std::to_string(x) + "," + std::to_string(y) + "," +
+           std::to_string(width) + "," + std::to_string(height) + ")";
 }
 
 } // namespace
@@ -116,7 +116,8 @@ TEST(Window3D, ClosingOneWindowReleasesItsControlAndLeavesTheOtherWorking)
 
     controls.At(1).calls.clear();
     second->GetToolBar().GetPaintManager().EnsureLayout();
-    Click(second->GetToolBar().GetHWND(), Center(second->GetToolBar().GetPaintManager().FindControl(L"axisBtn")));
+    Click(second->GetToolBar().GetHWND(),
+          Center(second->GetToolBar().GetPaintManager().FindControl(L"axisBtn")));
     EXPECT_EQ(controls.At(1).calls, (Calls{"ShowMPRCross(0)"}));
 
     DestroyWindow(secondWindow); // a window destroyed without WM_CLOSE frees itself too

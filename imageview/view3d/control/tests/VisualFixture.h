@@ -91,8 +91,8 @@ class VisualCtrlTest : public ::testing::Test
         const std::filesystem::path store = std::filesystem::path(programData) / "OrvaViewer";
         int count = 0;
         std::error_code ignored;
-        for (auto it = std::filesystem::directory_iterator(store, ignored); it != std::filesystem::directory_iterator();
-             ++it)
+        for (auto it = std::filesystem::directory_iterator(store, ignored);
+             it != std::filesystem::directory_iterator(); ++it)
             ++count;
         return count;
     }

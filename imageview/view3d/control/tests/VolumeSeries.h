@@ -16,7 +16,7 @@ inline int16_t SliceVoxel(int s, int r, int c)
 
 struct SliceSpec
 {
-    int instance;                  // Instance Number
+    int instance;                   // Instance Number
     std::array<double, 3> position; // Image Position (Patient)
     uint16_t rows = 4;
     uint16_t columns = 3;
@@ -39,7 +39,8 @@ inline std::vector<std::string> WriteSlices(const TestFolder& folder, const std:
             for (int c = 0; c < image.columns; ++c)
                 image.pixels.push_back(int16_t(SliceVoxel(slice.instance - 1, r, c) + valueOffset));
         char position[96];
-        snprintf(position, sizeof position, "%g\\%g\\%g", slice.position[0], slice.position[1], slice.position[2]);
+        snprintf(position, sizeof position, "%g\\%g\\%g", slice.position[0], slice.position[1],
+                 slice.position[2]);
         const std::string text = position;
         image.extra = [text](DcmDataset& d) {
             d.putAndInsertString(DCM_Modality, "CT");

@@ -107,7 +107,8 @@ TEST_F(PaneWindowsTest, WindowsKnowTheBuildersAndTheControl)
     EXPECT_EQ(volume->GetUserData(0), &control.GetVRBuilder());
     EXPECT_EQ(volume->GetUserData(1), &control.GetMPRBuilder());
     IGXMPRImageWindowCallback* face = &control;
-    for (GXImageWindowMPR* window : {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow()}) {
+    for (GXImageWindowMPR* window :
+         {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow()}) {
         EXPECT_EQ(window->GetUserData(0), &control.GetMPRBuilder());
         EXPECT_EQ(window->GetMPRCallback(), face);
         EXPECT_NE(window->GetPluginMgr()->GetPlugin("MPRCROSS"), nullptr);
@@ -148,12 +149,14 @@ TEST_F(PaneWindowsTest, WindowsFollowTheLayouts)
 
     control.SetLayout(2);
     EXPECT_EQ(PlacedRect(control.GetVolumeWindow()->GetWindow()), (PaneRect{0, 0, 900, 600}));
-    for (GXImageWindow* window : {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow()})
+    for (GXImageWindow* window :
+         {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow()})
         EXPECT_FALSE(IsWindowVisible(window->GetWindow()));
     EXPECT_TRUE(control.GetSeparators().empty());
 
     control.SetLayout(0);
-    for (GXImageWindow* window : {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow()})
+    for (GXImageWindow* window :
+         {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow()})
         EXPECT_TRUE(IsWindowVisible(window->GetWindow()));
     ExpectPlaced(kCases900x600[0].panes);
 }

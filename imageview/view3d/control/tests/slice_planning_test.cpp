@@ -111,7 +111,8 @@ void SetStack(IGXGraphic* graphic, int count, double thickness, double spacing)
 
 double Distance(const double* a, const double* b)
 {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 TEST_F(SlicePlanningTest, PlanOfTwoGraphicsGivesTheirSlicesInOrder)

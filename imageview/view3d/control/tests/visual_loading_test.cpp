@@ -32,8 +32,9 @@ TEST_F(VisualLoadingTest, GeneratedSeriesEndsWithPlanesInTheirWindowsAndAVRImage
     EXPECT_EQ(control.GetPathWindow()->GetImageObject(), nullptr);
     ASSERT_NE(control.GetVRBuilder().GetImage(), nullptr);
     EXPECT_EQ(control.GetVolumeWindow()->GetImageObject(), control.GetVRBuilder().GetImage());
-    for (GXImageWindow* window : std::initializer_list<GXImageWindow*>{
-             control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow(), control.GetVolumeWindow()})
+    for (GXImageWindow* window :
+         std::initializer_list<GXImageWindow*>{control.GetAxialWindow(), control.GetSagittalWindow(),
+                                               control.GetCoronalWindow(), control.GetVolumeWindow()})
         EXPECT_TRUE(IsWindowVisible(window->GetWindow()));
     EXPECT_FALSE(IsWindowVisible(control.GetPathWindow()->GetWindow()));
     EXPECT_EQ(control.GetImageCount(), 4);
@@ -129,7 +130,8 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
     std::vector<std::string> phases;
     for (int p = 2; p <= 4; ++p) {
         // Phase p's voxels lie 1000 x (p - 1) above the main series' voxels.
-        const std::vector<std::string> files = WriteAxialSeries(folder, 6, 2.0, std::to_string(p), 8, 8, 1000 * (p - 1));
+        const std::vector<std::string> files =
+            WriteAxialSeries(folder, 6, 2.0, std::to_string(p), 8, 8, 1000 * (p - 1));
         phases.insert(phases.end(), files.begin(), files.end());
     }
     // One slice fewer.
@@ -163,7 +165,8 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
             EngineImage expected;
             ASSERT_TRUE(mpr.GetWorker4D().GetPhaseImage(tick + 1, 1, &expected.image));
             const std::vector<int16_t> shown = PlanePixels(mpr.GetPlane(1));
-            EXPECT_EQ(shown, std::vector<int16_t>(expected.image.pixels, expected.image.pixels + expected.image.count))
+            EXPECT_EQ(shown, std::vector<int16_t>(expected.image.pixels,
+                                                  expected.image.pixels + expected.image.count))
                 << "tick " << tick;
             // Inside the volume each phase lies 1000 above the one before.
             ASSERT_EQ(shown.size(), mainPixels.size());

@@ -121,10 +121,12 @@ TEST_F(VisualOperationsTest, PresetsAndPalettesGiveTheSamePoints)
     LoadVolume();
     const VRPaletteEntry* lung = GXDisplayConfig::GetInstance()->GetVRPalette("kyLung");
     ASSERT_NE(lung, nullptr);
-    const std::vector<V3PalettePoint> lungPoints(lung->palette.points, lung->palette.points + lung->palette.count);
+    const std::vector<V3PalettePoint> lungPoints(lung->palette.points,
+                                                 lung->palette.points + lung->palette.count);
     ASSERT_EQ(lungPoints.size(), 3u);
     const VRPaletteEntry* bone = GXDisplayConfig::GetInstance()->GetVRPalette("kyBone");
-    const std::vector<V3PalettePoint> bonePoints(bone->palette.points, bone->palette.points + bone->palette.count);
+    const std::vector<V3PalettePoint> bonePoints(bone->palette.points,
+                                                 bone->palette.points + bone->palette.count);
 
     control.SetVRPreset(2);
     EXPECT_EQ(EnginePalette(), lungPoints);
@@ -233,7 +235,8 @@ namespace {
 
 double CentreDistance(const double* a, const double* b)
 {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 TEST_F(VisualOperationsTest, WheelPagesTheMPRPlanesBySliceStep)

@@ -57,7 +57,8 @@ TEST_F(VolumeFromSeriesTest, SlicesBorrowDecodedFramesWithSpacingFromTheFirstTwo
     ASSERT_EQ(volume.slices, table.data());
     for (int s = 0; s < 3; ++s) {
         // Borrowed: the very buffer the object's image data decoded.
-        EXPECT_EQ(volume.slices[s], reinterpret_cast<int16_t*>(series->GetObjectAt(s)->GetImageData()->GetPixelData(0)));
+        EXPECT_EQ(volume.slices[s],
+                  reinterpret_cast<int16_t*>(series->GetObjectAt(s)->GetImageData()->GetPixelData(0)));
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(volume.slices[s][r * 3 + c], SliceVoxel(s, r, c));
@@ -167,10 +168,15 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
     const Case cases[] = {
         {"one single-frame object", [](const TestFolder& f) { return WriteAxialSeries(f, 1, 1.0); }},
         {"an object with more rows",
-         [](const TestFolder& f) { return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 3}, {3, {0, 0, 2}}}); }},
+         [](const TestFolder& f) {
+             return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 3}, {3, {0, 0, 2}}});
+         }},
         {"an object with fewer columns",
-         [](const TestFolder& f) { return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 4, 2}}); }},
-        {"one object of one frame", [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3)}; }},
+         [](const TestFolder& f) {
+             return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 4, 2}});
+         }},
+        {"one object of one frame",
+         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3)}; }},
         {"a colour slice",
          [](const TestFolder& f) {
              std::vector<std::string> paths = WriteAxialSeries(f, 2, 1.0);

@@ -55,7 +55,8 @@ class MPRPlanes : public ::testing::Test
     void ExpectResampledFromVolume(GXImageObjectEx* plane)
     {
         int mismatches = 0;
-        const int judged = CompareWithLinearVolume(volume, StoredGeometry(plane), PixelsOf(plane), mismatches);
+        const int judged =
+            CompareWithLinearVolume(volume, StoredGeometry(plane), PixelsOf(plane), mismatches);
         EXPECT_GT(judged, plane->GetRows() * plane->GetColumns() / 3) << "type " << plane->mprType;
         EXPECT_EQ(mismatches, 0) << "type " << plane->mprType;
     }

@@ -51,7 +51,7 @@ std::vector<uint8_t> WindowedIndexes(GXImageObject& image)
     const int stride = (record->columns + 3) & ~3;
     std::vector<uint8_t> bits(size_t(stride) * record->rows);
     EXPECT_TRUE(GXDcmUtil::SetBitmapData8Bits(bits.data(), record, state.windowCentre, state.windowWidth,
-                                               state.inverse, false));
+                                              state.inverse, false));
     std::vector<uint8_t> indexes;
     for (int r = 0; r < record->rows; ++r)
         indexes.insert(indexes.end(), bits.begin() + size_t(r) * stride,
@@ -83,7 +83,8 @@ class CTSeries : public ::testing::Test
             GXDcmDataset& d = *files.back()->GetDataset();
             FillSourceHeader(*files.back());
             const std::string position = "-10\\20\\" + std::to_string(volume.At(2, k));
-            ASSERT_TRUE(d.SetString(0x00080018, ("1.2.826.0.1.3680043.2.1143.78." + std::to_string(k)).c_str()));
+            ASSERT_TRUE(
+                d.SetString(0x00080018, ("1.2.826.0.1.3680043.2.1143.78." + std::to_string(k)).c_str()));
             ASSERT_TRUE(d.SetString(0x00281050, "40") && d.SetString(0x00281051, "400"));
             ASSERT_TRUE(d.SetString(0x00281052, "-1024") && d.SetString(0x00281053, "1"));
             ASSERT_TRUE(d.SetString(0x00200032, position.c_str()) &&
@@ -181,8 +182,8 @@ TEST_F(CTSeries, AxialPlaneThroughASliceIsWindowedAndReadOutAsThatSlicesImage)
 TEST_F(CTSeries, PathPlaneOnTheVoxelGridEqualsTheSourceImagePixelForPixel)
 {
     // One planned axial slice of 16 mm whose top-left corner is voxel (3, 2) of the slice.
-    builder.GetPath().push_back(
-        V3SliceParam{{volume.At(0, 3), volume.At(1, 2), volume.At(2, middleSlice)}, {1, 0, 0}, {0, 1, 0}, 16.0});
+    builder.GetPath().push_back(V3SliceParam{
+        {volume.At(0, 3), volume.At(1, 2), volume.At(2, middleSlice)}, {1, 0, 0}, {0, 1, 0}, 16.0});
     builder.SetPathRenderMode(MPRBuilder::PlainPlane);
     builder.RenderPath();
     GXImageObjectEx* plane = builder.GetPlane(path);
@@ -261,7 +262,8 @@ TEST_F(CTSeries, ExportedPlanesCarryTheRescaleAndTheSameHounsfieldUnits)
         image.SetDcmObject(&object, 0);
         EXPECT_EQ(object.GetRescaleIntercept(), -1024.0);
         const double* position = object.GetImagePositionPatient();
-        ASSERT_TRUE(builder.SetOrigin(float(volume.Middle(0)), float(volume.Middle(1)), float(position[2]), false));
+        ASSERT_TRUE(
+            builder.SetOrigin(float(volume.Middle(0)), float(volume.Middle(1)), float(position[2]), false));
         GXImageObjectEx* plane = builder.GetPlane(axial);
         ASSERT_EQ(image.GetRows(), plane->GetRows());
         ASSERT_EQ(image.GetColumns(), plane->GetColumns());

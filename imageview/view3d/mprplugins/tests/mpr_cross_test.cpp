@@ -133,10 +133,11 @@ TEST_F(CrossTest, CentreSquareShiftBandsAndRotateBandsByDistanceFromTheCentre)
     {
         POINT at;
         int kind;
-    } cases[] = {{Along(a, 0), GXPluginMPRCross::HoverCentre},   {Along(a, 5), GXPluginMPRCross::HoverCentre},
-                 {Along(a, 25), GXPluginMPRCross::HoverShift},   {Along(a, -25), GXPluginMPRCross::HoverShift},
-                 {Along(b, 30), GXPluginMPRCross::HoverShift},   {Along(a, 80), GXPluginMPRCross::HoverRotate},
-                 {Along(b, -80), GXPluginMPRCross::HoverRotate}, {{20, 20}, GXPluginMPRCross::HoverNone}};
+    } cases[] = {
+        {Along(a, 0), GXPluginMPRCross::HoverCentre},   {Along(a, 5), GXPluginMPRCross::HoverCentre},
+        {Along(a, 25), GXPluginMPRCross::HoverShift},   {Along(a, -25), GXPluginMPRCross::HoverShift},
+        {Along(b, 30), GXPluginMPRCross::HoverShift},   {Along(a, 80), GXPluginMPRCross::HoverRotate},
+        {Along(b, -80), GXPluginMPRCross::HoverRotate}, {{20, 20}, GXPluginMPRCross::HoverNone}};
     for (const auto& c : cases) {
         EXPECT_EQ(Hover(c.at), c.kind != GXPluginMPRCross::HoverNone) << c.at.x << "," << c.at.y;
         EXPECT_EQ(cross->GetHoveredKind(), c.kind) << c.at.x << "," << c.at.y;

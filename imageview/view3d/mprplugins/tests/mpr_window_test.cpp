@@ -20,8 +20,9 @@ TEST(MPRWindow, AFreshWindowDrawsTheCrossThirdAndTheMPRCornerTextInPlaceOfThePla
 {
     GXImageWindowMPR window;
     GXPluginMgr* plugins = window.GetPluginMgr();
-    EXPECT_EQ(Keywords(plugins), (std::vector<std::string>{"OVERLAY", "OVERINFO", "MPRCROSS", "ORIENT", "WW", "ZOOM",
-                                                          "PAN", "GRAPHICS", "VALUE", "LOC", "RULER"}));
+    EXPECT_EQ(Keywords(plugins),
+              (std::vector<std::string>{"OVERLAY", "OVERINFO", "MPRCROSS", "ORIENT", "WW", "ZOOM", "PAN",
+                                        "GRAPHICS", "VALUE", "LOC", "RULER"}));
     EXPECT_NE(dynamic_cast<GXPluginMPRInfo*>(plugins->GetPluginAt(1)), nullptr);
     EXPECT_NE(dynamic_cast<GXPluginMPRCross*>(plugins->GetPluginAt(2)), nullptr);
     EXPECT_TRUE(plugins->GetPluginAt(1)->IsAlwaysActive());

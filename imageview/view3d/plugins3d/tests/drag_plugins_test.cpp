@@ -58,8 +58,8 @@ TEST_F(DragPlugins, RotateTurnsByTheLongerPartOfEachMoveAndADiagonalMoveTurnsSid
         float radians;
     };
     const Move moves[] = {
-        {6, 6, true, -0.2355f},   // diagonal: sideways, to the right is negative
-        {-5, 5, true, 0.19625f},  // diagonal the other way
+        {6, 6, true, -0.2355f},    // diagonal: sideways, to the right is negative
+        {-5, 5, true, 0.19625f},   // diagonal the other way
         {2, -7, false, -0.27475f}, // mostly up
         {0, 0, true, 0.0f},        // no move: no turn, no render
     };

@@ -128,7 +128,10 @@ TEST(PlaneOutline, NearestCornerKeepsTheEarlierOnATie)
         double depths[4];
         int nearest;
     } cases[] = {
-        {{3, 2, 2, 5}, 1}, {{1, 4, 4, 1}, 0}, {{9, 8, 7, 6}, 3}, {{5, 5, 4.5, 4.5}, 2},
+        {{3, 2, 2, 5}, 1},
+        {{1, 4, 4, 1}, 0},
+        {{9, 8, 7, 6}, 3},
+        {{5, 5, 4.5, 4.5}, 2},
     };
     for (const auto& c : cases) {
         GXPlugin3DMPRPlane::Outline outline;
@@ -214,7 +217,8 @@ TEST_F(MPRPlugins, WallsLieOnTheFarSideOfTheBoxInVolumeRenderingOnly)
             centre[axis] = along[axis] > 0 ? boxMax[axis] : boxMin[axis];
             double window[2];
             ToWindow(inner, {centre[0], centre[1], centre[2]}, window);
-            EXPECT_NE(white.At(int(window[0]), int(window[1])), 0xFFFFFFu) << "view " << view << " axis " << axis;
+            EXPECT_NE(white.At(int(window[0]), int(window[1])), 0xFFFFFFu)
+                << "view " << view << " axis " << axis;
         }
         // The coronal plane (y = 15.5) cuts the bright cube (x and z 18 to 27): on the far
         // coronal wall its section is brighter than the air beside it.

@@ -11,9 +11,12 @@ namespace {
 const uint32_t faceColours[6] = {0x822A2A, 0x822A2A, 0x2A2A82, 0x2A2A82, 0x2A822A, 0x2A822A};
 
 // Corners p0 (texture top-left), p1 (top-right) and p3 (bottom-left) of each face.
-const Vec3 faceOrigin[6] = {{-.5, -.5, .5}, {.5, .5, .5}, {.5, -.5, .5}, {-.5, .5, .5}, {-.5, .5, .5}, {-.5, -.5, -.5}};
-const Vec3 faceRight[6] = {{.5, -.5, .5}, {-.5, .5, .5}, {.5, .5, .5}, {-.5, -.5, .5}, {.5, .5, .5}, {.5, -.5, -.5}};
-const Vec3 faceDown[6] = {{-.5, -.5, -.5}, {.5, .5, -.5}, {.5, -.5, -.5}, {-.5, .5, -.5}, {-.5, -.5, .5}, {-.5, .5, -.5}};
+const Vec3 faceOrigin[6] = {{-.5, -.5, .5}, {.5, .5, .5},  {.5, -.5, .5},
+                            {-.5, .5, .5},  {-.5, .5, .5}, {-.5, -.5, -.5}};
+const Vec3 faceRight[6] = {{.5, -.5, .5},  {-.5, .5, .5}, {.5, .5, .5},
+                           {-.5, -.5, .5}, {.5, .5, .5},  {.5, -.5, -.5}};
+const Vec3 faceDown[6] = {{-.5, -.5, -.5}, {.5, .5, -.5},  {.5, -.5, -.5},
+                          {-.5, .5, -.5},  {-.5, -.5, .5}, {-.5, .5, -.5}};
 
 // The faces a viewer looking along n sees: those whose outward normal points back at it.
 std::vector<int> FacesFacing(Vec3 n)
@@ -110,7 +113,8 @@ TEST(OrientCube, AnObliqueViewShowsThreeFacesWhereTheyProject)
         for (const auto& m : margins) {
             int x, y;
             PicturePoint(V(row), V(column), face, m[0], m[1], x, y);
-            EXPECT_EQ(picture.pixels[size_t(y) * 100 + x] & 0xFFFFFF, faceColours[face]) << face << " " << x << "," << y;
+            EXPECT_EQ(picture.pixels[size_t(y) * 100 + x] & 0xFFFFFF, faceColours[face])
+                << face << " " << x << "," << y;
         }
     // The corners of the picture lie outside the cube's outline.
     EXPECT_EQ(picture.pixels[0] & 0xFFFFFF, 0u);

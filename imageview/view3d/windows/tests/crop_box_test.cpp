@@ -161,7 +161,8 @@ TEST_F(CropBox, DraggedFaceFollowsThePointerTravelAlongItsAxis)
             Release(POINT{centre.x + travel.x, centre.y + travel.y});
             const Box after = VisibleBox();
             for (int a = 0; a < 3; ++a) {
-                const float expectedMin = a == axis && !maximum ? float(bound.min[a] + movedMm) : bound.min[a];
+                const float expectedMin =
+                    a == axis && !maximum ? float(bound.min[a] + movedMm) : bound.min[a];
                 const float expectedMax = a == axis && maximum ? float(bound.max[a] + movedMm) : bound.max[a];
                 EXPECT_NEAR(after.min[a], expectedMin, 1e-3) << axis << maximum;
                 EXPECT_NEAR(after.max[a], expectedMax, 1e-3) << axis << maximum;
@@ -182,9 +183,9 @@ TEST_F(CropBox, FaceKeepsTwentyMillimetresAndNeverPassesTheBoundingBox)
     struct Case
     {
         const char* name;
-        float boxMin;    // x
-        float boxMax;    // x
-        double inwards;  // mm; negative grows the box
+        float boxMin;   // x
+        float boxMax;   // x
+        double inwards; // mm; negative grows the box
         bool accepted;
     };
     const Case cases[] = {
@@ -313,7 +314,8 @@ TEST_F(CropBox, DrawsTheFrontEdgesAndTheHoveredFaceOnlyWhenEnabledAndOutsideEndo
     const Capture endoscopy = CaptureClient(scene.window.GetHWND());
     EXPECT_EQ(CountNear(endoscopy, edge), 0);
     EXPECT_EQ(CountNear(endoscopy, hovered), 0);
-    EXPECT_FALSE(box->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(FaceCentre(0, false).x, FaceCentre(0, false).y)));
+    EXPECT_FALSE(box->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                                MAKELPARAM(FaceCentre(0, false).x, FaceCentre(0, false).y)));
 
     builder.SetRenderType(V3RenderVolume);
     box->SetEnable(false);

@@ -141,7 +141,8 @@ TEST_F(Cut, SlantedOutlineCutsWhatProjectsInsideAndKeepsWhatProjectsOutside)
                     const GXPoint& a = outline[k];
                     const GXPoint& b = outline[j];
                     onOutline = onOutline || DistanceToSegment(column, row, a, b) < 1.0;
-                    if ((a.y > row) != (b.y > row) && column < double(b.x - a.x) * (row - a.y) / (b.y - a.y) + a.x)
+                    if ((a.y > row) != (b.y > row) &&
+                        column < double(b.x - a.x) * (row - a.y) / (b.y - a.y) + a.x)
                         inside = !inside;
                 }
                 if (onOutline)

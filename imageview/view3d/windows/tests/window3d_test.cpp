@@ -76,13 +76,13 @@ class Window3D : public ::testing::Test
 
 TEST_F(Window3D, FreshWindowDrawsTheThreeDPluginsInOrderWithTheirBindings)
 {
-    const std::vector<std::string> expected = {"3DMPR",    "3DBox", "3DOrient", "ROTATE",     "WW",
-                                               "ZOOM",     "GRAPHICS", "CUT", "3DMPRPlane", "OVERINFO"};
+    const std::vector<std::string> expected = {"3DMPR", "3DBox",    "3DOrient", "ROTATE",     "WW",
+                                               "ZOOM",  "GRAPHICS", "CUT",      "3DMPRPlane", "OVERINFO"};
     EXPECT_EQ(PluginNames(), expected);
     GXPluginMgr* plugins = Window().GetPluginMgr();
     const std::vector<std::function<bool(IGXCtrlPlugin*)>> classes = {
-        Is<GXPlugin3DMPR>,   Is<GXPlugin3DBox>,   Is<GXPlugin3DOrient>, Is<GXPlugin3DRotate>,
-        Is<GXPlugin3DWW>,    Is<GXPlugin3DZoom>,  Is<GXPluginGraphic>,  Is<GXPlugin3DCut>,
+        Is<GXPlugin3DMPR>,      Is<GXPlugin3DBox>,  Is<GXPlugin3DOrient>, Is<GXPlugin3DRotate>,
+        Is<GXPlugin3DWW>,       Is<GXPlugin3DZoom>, Is<GXPluginGraphic>,  Is<GXPlugin3DCut>,
         Is<GXPlugin3DMPRPlane>, Is<GXPluginInfo>};
     ASSERT_EQ(plugins->GetPluginCount(), int(classes.size()));
     for (size_t i = 0; i < classes.size(); ++i)
