@@ -14,7 +14,7 @@ inline int16_t SliceVoxel(int s, int r, int c)
     return int16_t(-700 + 100 * s + 10 * r + c);
 }
 
-struct SliceSpec
+struct SliceRecipe
 {
     int instance;                   // Instance Number
     std::array<double, 3> position; // Image Position (Patient)
@@ -23,12 +23,12 @@ struct SliceSpec
 };
 
 // Writes one object per slice into folder; gives their paths.
-inline std::vector<std::string> WriteSlices(const TestFolder& folder, const std::vector<SliceSpec>& slices,
+inline std::vector<std::string> WriteSlices(const TestFolder& folder, const std::vector<SliceRecipe>& slices,
                                             const std::string& series = "1", int valueOffset = 0)
 {
     std::vector<std::string> paths;
     int index = 0;
-    for (const SliceSpec& slice : slices) {
+    for (const SliceRecipe& slice : slices) {
         GeneratedImage image;
         image.seriesInstanceUID += "." + series;
         image.sopInstanceUID = image.seriesInstanceUID + "." + std::to_string(index + 1);
@@ -63,7 +63,7 @@ inline std::vector<std::string> WriteAxialSeries(const TestFolder& folder, int c
                                                  const std::string& series = "1", uint16_t rows = 4,
                                                  uint16_t columns = 3, int valueOffset = 0)
 {
-    std::vector<SliceSpec> slices;
+    std::vector<SliceRecipe> slices;
     for (int i = 0; i < count; ++i)
         slices.push_back({i + 1, {10.0, 20.0, 30.0 + spacing * i}, rows, columns});
     return WriteSlices(folder, slices, series, valueOffset);
