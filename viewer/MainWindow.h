@@ -16,6 +16,9 @@
 
 #include <memory>
 
+#include <windows.h>
+#include <shellapi.h>
+
 class IGXDcmDataCenter;
 class IGXImagora;
 

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "MyApp.h"
 #include "PathList.h"
+#include "ViewerRegistryKey.h"
 
 #include <OrvaWeb.h>
 #include <windows.h>
@@ -9,7 +10,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     GXArray<GXString> paths;
     AddCommandLinePaths(GetCommandLineW(), paths);
-    Web_SetServiceSettings(Web_ReadServiceSettings("Software\\OrvaToolsViewer"));
+    Web_SetServiceSettings(Web_ReadServiceSettings(kViewerRegistryKey));
     CMyApp app;
     CMainWindow mainWindow;
     if (!mainWindow.CreateMain())

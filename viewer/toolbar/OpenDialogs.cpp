@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-const char kOpenPathKey[] = "Software\\OrvaToolsViewer";
 const char kOpenPathValue[] = "OpenPath";
 
 namespace {
@@ -37,13 +36,13 @@ FileChoice ShowOpenDialog(OPENFILENAMEW& dialog)
 bool ChooseDicomFolder(HWND owner, GXString& folder)
 {
     GXString start;
-    GXWinReg::ReadHKCU(kOpenPathKey, kOpenPathValue, start);
+    GXWinReg::ReadHKCU(kViewerRegistryKey, kOpenPathValue, start);
     GXArray<GXString> folders;
     if (!GXDialog::BrowseForFolder(owner, "Select folder", start.c_str(), folders) ||
         folders.GetLength() == 0)
         return false;
     folder = folders.GetValue(0);
-    GXWinReg::WriteHKCU(kOpenPathKey, kOpenPathValue, folder.c_str());
+    GXWinReg::WriteHKCU(kViewerRegistryKey, kOpenPathValue, folder.c_str());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // The folder and file pickers of the open button.
+#include "ViewerRegistryKey.h"
+
 #include <GXArray.h>
 #include <GXString.h>
 
@@ -8,8 +10,7 @@
 
 #include <functional>
 
-// Where the last chosen folder is remembered (HKEY_CURRENT_USER).
-extern const char kOpenPathKey[];
+// The value under kViewerRegistryKey that remembers the last chosen folder.
 extern const char kOpenPathValue[];
 
 // The folder picker, opening in the remembered folder; the chosen folder is

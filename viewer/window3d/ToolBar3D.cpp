@@ -9,7 +9,6 @@
 
 #include <cstring>
 
-const char kGPUEnableKey[] = "Software\\OrvaToolsViewer";
 const char kGPUEnableValue[] = "GPUEnable";
 
 namespace {
@@ -117,7 +116,7 @@ void ToolBar3D::InitEffectMode()
         return;
     }
     GXString remembered("true");
-    GXWinReg::ReadHKCU(kGPUEnableKey, kGPUEnableValue, remembered);
+    GXWinReg::ReadHKCU(kViewerRegistryKey, kGPUEnableValue, remembered);
     const bool gpu = std::strcmp(remembered.c_str(), "true") == 0;
     tab->SelectItem(gpu ? kGPUPage : kProcessorPage);
     control_->SetGPUEnabled(gpu);
@@ -128,7 +127,7 @@ void ToolBar3D::UseGPU(bool enable)
     if (dui::TabLayout* tab = FindTab(L"effectTab"))
         tab->SelectItem(enable ? kGPUPage : kProcessorPage);
     control_->SetGPUEnabled(enable);
-    GXWinReg::WriteHKCU(kGPUEnableKey, kGPUEnableValue, enable ? "true" : "false");
+    GXWinReg::WriteHKCU(kViewerRegistryKey, kGPUEnableValue, enable ? "true" : "false");
 }
 
 void ToolBar3D::OnEffectClick(dui::Control& sender, POINT mouse)

@@ -3,6 +3,7 @@
 // zoom, rotation, cutting, MPR planes in 3D, crop box, rendering presets and the
 // choice between processor and GPU (remembered in the registry).
 #include "PopupMenu.h"
+#include "ViewerRegistryKey.h"
 
 #include <dui/Dui.h>
 
@@ -10,8 +11,7 @@
 
 class IGXVisualCtrl;
 
-// Where the GPU choice is remembered (HKEY_CURRENT_USER): "true" or "false".
-extern const char kGPUEnableKey[];
+// The value under kViewerRegistryKey that remembers the GPU choice: "true" or "false".
 extern const char kGPUEnableValue[];
 
 class ToolBar3D : public dui::WindowBase

@@ -24,8 +24,11 @@ using Calls = std::vector<std::string>;
 class RememberedFolder
 {
   public:
-    RememberedFolder() { had_ = GXWinReg::ReadHKCU(kOpenPathKey, kOpenPathValue, saved_); }
-    ~RememberedFolder() { GXWinReg::WriteHKCU(kOpenPathKey, kOpenPathValue, had_ ? saved_.c_str() : ""); }
+    RememberedFolder() { had_ = GXWinReg::ReadHKCU(kViewerRegistryKey, kOpenPathValue, saved_); }
+    ~RememberedFolder()
+    {
+        GXWinReg::WriteHKCU(kViewerRegistryKey, kOpenPathValue, had_ ? saved_.c_str() : "");
+    }
 
   private:
     bool had_ = false;
@@ -61,7 +64,7 @@ std::vector<std::string> Split(const wchar_t* buffer, size_t capacity, size_t of
 TEST(OpenFolder, TheChosenFolderIsOpenedAndRememberedForNextTime)
 {
     RememberedFolder keep;
-    GXWinReg::WriteHKCU(kOpenPathKey, kOpenPathValue, "C:\\before");
+    GXWinReg::WriteHKCU(kViewerRegistryKey, kOpenPathValue, "C:\\before");
     std::vector<std::string> starts, titles;
     GXDialog::SetBrowseForFolderForTests(
         [&](HWND, const char* title, const char* start, GXArray<GXString>& folders) {
@@ -85,7 +88,7 @@ TEST(OpenFolder, TheChosenFolderIsOpenedAndRememberedForNextTime)
 TEST(OpenFolder, CancellingChangesNothing)
 {
     RememberedFolder keep;
-    GXWinReg::WriteHKCU(kOpenPathKey, kOpenPathValue, "C:\\before");
+    GXWinReg::WriteHKCU(kViewerRegistryKey, kOpenPathValue, "C:\\before");
     GXDialog::SetBrowseForFolderForTests(
         [](HWND, const char*, const char*, GXArray<GXString>&) { return false; });
     FakeImagora control;
@@ -93,7 +96,7 @@ TEST(OpenFolder, CancellingChangesNothing)
     toolbar.Click(L"openFolderBtn");
     GXDialog::SetBrowseForFolderForTests({});
     GXString remembered;
-    ASSERT_TRUE(GXWinReg::ReadHKCU(kOpenPathKey, kOpenPathValue, remembered));
+    ASSERT_TRUE(GXWinReg::ReadHKCU(kViewerRegistryKey, kOpenPathValue, remembered));
     EXPECT_STREQ(remembered.c_str(), "C:\\before");
     EXPECT_TRUE(control.calls.empty());
 }

@@ -19,20 +19,20 @@ using Texts = std::vector<std::wstring>;
 class RememberedGPUChoice
 {
   public:
-    RememberedGPUChoice() { had_ = GXWinReg::ReadHKCU(kGPUEnableKey, kGPUEnableValue, saved_); }
+    RememberedGPUChoice() { had_ = GXWinReg::ReadHKCU(kViewerRegistryKey, kGPUEnableValue, saved_); }
     ~RememberedGPUChoice()
     {
         if (had_)
-            GXWinReg::WriteHKCU(kGPUEnableKey, kGPUEnableValue, saved_.c_str());
+            GXWinReg::WriteHKCU(kViewerRegistryKey, kGPUEnableValue, saved_.c_str());
         else
             Forget();
     }
-    static void Set(const char* value) { GXWinReg::WriteHKCU(kGPUEnableKey, kGPUEnableValue, value); }
-    static void Forget() { RegDeleteKeyValueA(HKEY_CURRENT_USER, kGPUEnableKey, kGPUEnableValue); }
+    static void Set(const char* value) { GXWinReg::WriteHKCU(kViewerRegistryKey, kGPUEnableValue, value); }
+    static void Forget() { RegDeleteKeyValueA(HKEY_CURRENT_USER, kViewerRegistryKey, kGPUEnableValue); }
     static std::string Get()
     {
         GXString value;
-        return GXWinReg::ReadHKCU(kGPUEnableKey, kGPUEnableValue, value) ? value.c_str() : "<missing>";
+        return GXWinReg::ReadHKCU(kViewerRegistryKey, kGPUEnableValue, value) ? value.c_str() : "<missing>";
     }
 
   private:
