@@ -80,3 +80,23 @@ HDROP MakeDrop(const std::vector<std::wstring>& paths)
     GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
 }
+
+std::vector<uint32_t> BitmapPixels(HBITMAP bitmap, SIZE* size)
+{
+    BITMAP info{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info))
+        return {};
+    if (size)
+        *size = SIZE{info.bmWidth, info.bmHeight};
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(header.bmiHeader);
+    header.bmiHeader.biWidth = info.bmWidth;
+    header.bmiHeader.biHeight = -info.bmHeight;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ std::string TestFile(const char* relative);
 std::string WindowsPath(std::string path);
 // A drop handle as the shell makes it: DROPFILES followed by wide, double-ended paths.
 HDROP MakeDrop(const std::vector<std::wstring>& paths);
+// A bitmap's pixels as 32-bit values, rows top down (empty for no bitmap); size receives
+// its size when given. The bitmap stays the caller's.
+std::vector<uint32_t> BitmapPixels(HBITMAP bitmap, SIZE* size = nullptr);
 
 // Counts the load requests of a 2D control that finished.
 class FinishCounter : public IGXViewerCtrlCallback

@@ -79,19 +79,7 @@ std::vector<std::string> FilesBelow(const std::string& folder)
 
 int LitPixels(HBITMAP bitmap)
 {
-    BITMAP info{};
-    if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info))
-        return 0;
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(header.bmiHeader);
-    header.bmiHeader.biWidth = info.bmWidth;
-    header.bmiHeader.biHeight = -info.bmHeight;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    const std::vector<uint32_t> pixels = BitmapPixels(bitmap);
     int lit = 0;
     for (uint32_t pixel : pixels)
         lit += (pixel & 0xFFFFFF) != 0;

@@ -1,26 +1,26 @@
 #include "view3d/control/VolumeFromSeries.h"
 
+#include "core/graphics/Vector3.h"
+
 #include <IGXDcmObject.h>
 #include <IGXDcmSeries.h>
 #include <IImageData.h>
 
-#include <cmath>
-
 namespace {
 
-// Spacing, origin and orientation from the first slice's spacing, position and
-// orientation and the second slice's position.
-void FillGeometry(const double* spacing, const double* position0, const double* orientation,
-                  const double* position1, V3VolumeData& volume)
+// The record of a volume of columns x rows x depth slices: spacing, origin and
+// orientation from the first slice's spacing, position and orientation and the second
+// slice's position.
+V3VolumeData MakeRecord(int columns, int rows, int depth, const double* spacing, const double* position0,
+                        const double* orientation, const double* position1)
 {
-    double d[3];
-    for (int i = 0; i < 3; ++i)
-        d[i] = position1[i] - position0[i];
-    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (length > 0.0) {
-        for (double& v : d)
-            v /= length;
-    }
+    Vector3 step = Vector3::From(position1) - Vector3::From(position0);
+    const double length = step.Length();
+    Normalize(step); // two slices at one place leave the direction zero
+    V3VolumeData volume{};
+    volume.dimX = columns;
+    volume.dimY = rows;
+    volume.dimZ = depth;
     volume.spacing[0] = float(spacing[1]);
     volume.spacing[1] = float(spacing[0]);
     volume.spacing[2] = float(length);
@@ -28,8 +28,10 @@ void FillGeometry(const double* spacing, const double* position0, const double* 
         volume.origin[i] = float(position0[i]);
     for (int i = 0; i < 6; ++i)
         volume.orientation[i] = float(orientation[i]);
-    for (int i = 0; i < 3; ++i)
-        volume.orientation[6 + i] = float(d[i]);
+    volume.orientation[6] = float(step.x);
+    volume.orientation[7] = float(step.y);
+    volume.orientation[8] = float(step.z);
+    return volume;
 }
 
 // The decoded grey frame 0 of an object of the given size; null otherwise.
@@ -64,11 +66,7 @@ bool BuildFromSlices(IGXDcmSeries* series, int count, V3VolumeData& volume, std:
         if (!table[size_t(i)])
             return false;
     }
-    V3VolumeData built{};
-    built.dimX = columns;
-    built.dimY = rows;
-    built.dimZ = count;
-    FillGeometry(spacing, position0, orientation, position1, built);
+    V3VolumeData built = MakeRecord(columns, rows, count, spacing, position0, orientation, position1);
     sliceTable.swap(table);
     built.slices = sliceTable.data();
     volume = built;
@@ -97,11 +95,7 @@ bool BuildFromFrames(IGXDcmObject* object, V3VolumeData& volume, std::vector<int
         // A frame that cannot be copied stays zero.
         data->CopyPixelData(reinterpret_cast<short*>(table[size_t(i)]), unsigned(frameSize), i);
     }
-    V3VolumeData built{};
-    built.dimX = columns;
-    built.dimY = rows;
-    built.dimZ = frames;
-    FillGeometry(spacing, position0, orientation, position1, built);
+    V3VolumeData built = MakeRecord(columns, rows, frames, spacing, position0, orientation, position1);
     ownedFrames.swap(copy);
     sliceTable.swap(table);
     built.slices = sliceTable.data();

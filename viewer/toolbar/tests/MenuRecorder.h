@@ -49,6 +49,19 @@ std::string Narrow(const std::wstring& text);
 // the part that opens its menu.
 enum class Where { Body, MenuPart };
 
+// The calls a recording control saw, as texts.
+using Calls = std::vector<std::string>;
+
+// One row of a toolbar's command table: a click on a control (and the menu item then
+// chosen) and the calls it must make.
+struct CommandCase
+{
+    const wchar_t* control;
+    Where where;
+    const wchar_t* item; // the menu item chosen, empty when the click runs the command
+    Calls expected;
+};
+
 // The point to click on a split control whose floating part is an arrow at its right
 // or a tool icon over its left.
 POINT SplitPoint(const dui::Control& body, const dui::Control& part, Where where);

@@ -18,8 +18,6 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
 // Keeps the remembered folder of the test prefix as it was.
 class RememberedFolder
 {

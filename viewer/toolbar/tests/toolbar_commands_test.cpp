@@ -12,16 +12,6 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
-struct CommandCase
-{
-    const wchar_t* control;
-    Where where;
-    const wchar_t* item; // the menu item chosen, empty when the click runs the command
-    Calls expected;
-};
-
 const CommandCase kCommands[] = {
     {L"rotateBtn", Where::Body, L"", {"Rotate(1)"}},
     {L"rotateBtn", Where::MenuPart, L"Rotate 90\u00B0CCW", {"Rotate(1)"}},

@@ -54,28 +54,8 @@ class ShownCt : public ::testing::Test
         UpdateWindow(control_->GetHWND());
         Pump();
         HBITMAP bitmap = control_->CaptureToBitmap(2, nullptr);
-        std::vector<uint32_t> pixels = Read(bitmap, nullptr);
+        std::vector<uint32_t> pixels = BitmapPixels(bitmap);
         DeleteObject(bitmap);
-        return pixels;
-    }
-
-    static std::vector<uint32_t> Read(HBITMAP bitmap, SIZE* size)
-    {
-        BITMAP info{};
-        if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info))
-            return {};
-        if (size)
-            *size = SIZE{info.bmWidth, info.bmHeight};
-        BITMAPINFO header{};
-        header.bmiHeader.biSize = sizeof(header.bmiHeader);
-        header.bmiHeader.biWidth = info.bmWidth;
-        header.bmiHeader.biHeight = -info.bmHeight;
-        header.bmiHeader.biPlanes = 1;
-        header.bmiHeader.biBitCount = 32;
-        std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
         return pixels;
     }
 
@@ -144,7 +124,7 @@ TEST_F(ShownCt, CaptureLeavesABitmapOfTheControlOnTheClipboard)
     ASSERT_TRUE(OpenClipboard(nullptr));
     HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     SIZE size{};
-    const std::vector<uint32_t> pixels = Read(bitmap, &size);
+    const std::vector<uint32_t> pixels = BitmapPixels(bitmap, &size);
     CloseClipboard();
     EXPECT_EQ(size.cx, kWidth);
     EXPECT_EQ(size.cy, kHeight);

@@ -78,24 +78,9 @@ std::vector<std::string> WriteBallSeries(const TempFolder& folder, const BallSer
 std::vector<uint32_t> Capture(IGXVisualCtrl& control, int pane, SIZE& size)
 {
     HBITMAP bitmap = control.CaptureToBitmap(pane);
-    BITMAP info{};
-    if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) {
-        if (bitmap)
-            DeleteObject(bitmap);
-        return {};
-    }
-    size = SIZE{info.bmWidth, info.bmHeight};
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(header.bmiHeader);
-    header.bmiHeader.biWidth = info.bmWidth;
-    header.bmiHeader.biHeight = -info.bmHeight;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(bitmap);
+    std::vector<uint32_t> pixels = BitmapPixels(bitmap, &size);
+    if (bitmap)
+        DeleteObject(bitmap);
     return pixels;
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
 using Texts = std::vector<std::wstring>;
 
 // The remembered GPU choice, put back as it was after the test.
@@ -49,14 +48,6 @@ dui::Option* Option(Window3DFixture& window, const wchar_t* name)
 {
     return dynamic_cast<dui::Option*>(window.Find(name));
 }
-
-struct CommandCase
-{
-    const wchar_t* control;
-    Where where;
-    const wchar_t* item; // the menu item chosen, empty when the click runs the command
-    Calls expected;
-};
 
 // From a fresh window: layout 0, no plane shown in 3D, no GPU.
 const CommandCase kCommands[] = {

@@ -10,8 +10,6 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
 RECT ClientOf(HWND hwnd)
 {
     RECT client{};
