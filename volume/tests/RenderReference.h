@@ -326,4 +326,93 @@ inline void VolumeBox(const V3VolumeData& v, Vec& min, Vec& max)
     }
 }
 
+enum class Projection { Maximum, Minimum, Average };
+
+// A projected pixel from every step of the ray, and the range [low, high] within
+// which a renderer whose steps fall elsewhere along the ray may find it: between
+// the extreme of the ray sampled 32 times as densely and the value of every step
+// less the change over one step on either side of the step that gave it.
+struct Projected
+{
+    int value;
+    int low, high;
+};
+
+// Intensity projection of pixel (column x, row y) of a raster through the whole
+// depth, one step of the finest spacing: the maximum or minimum takes the
+// nearest voxel of every tenth step from the entry and the trilinear value of
+// every step after it; the mean takes the nearest voxel of every step from -1248
+// up. Only voxels for which `counts` holds take part; -1024 where none does.
+template <class Counts>
+Projected ProjectionPixel(const V3VolumeData& volume, const KyImageParam& raster, Vec cropMin, Vec cropMax,
+                          Projection kind, int x, int y, Counts counts)
+{
+    constexpr int nothing = -1024;
+    const Frame f(volume);
+    const Vec row = ToVec(raster.rowDir), col = ToVec(raster.colDir);
+    const Vec p = ToVec(raster.position) + (x * raster.spacing[1]) * row + (y * raster.spacing[0]) * col;
+    const Ray ray(f, p, Unit(Cross(row, col)), 1.0, cropMin, cropMax);
+    if (!ray.hit || ray.t1 <= ray.t0)
+        return {nothing, nothing, nothing};
+    const double length = ray.t1 - ray.t0;
+    const int dims[3] = {volume.dimX, volume.dimY, volume.dimZ};
+    // The nearest voxel of the point t along the ray, when it is inside and counts.
+    auto nearest = [&](double t, int& value) {
+        const Vec v = ray.At(ray.t0 + t);
+        int index[3];
+        for (int a = 0; a < 3; ++a) {
+            if (v[a] < -0.5 || v[a] >= dims[a] - 0.5)
+                return false;
+            index[a] = Round(v[a]);
+        }
+        if (!counts(index[0], index[1], index[2]))
+            return false;
+        value = int(f.Voxel(index[0], index[1], index[2]));
+        return true;
+    };
+    int value = 0;
+    if (kind == Projection::Average) {
+        long long sum = 0;
+        int count = 0;
+        for (int k = 0; k * ray.step < length; ++k)
+            if (nearest(k * ray.step, value) && value >= -1248) {
+                sum += value;
+                ++count;
+            }
+        const int mean = count == 0 ? nothing : std::max(nothing, int(sum / count));
+        return {mean, mean, mean};
+    }
+    auto trilinear = [&](double t) {
+        const Vec v = ray.At(ray.t0 + std::clamp(t, 0.0, length));
+        const int i = int(v.x), j = int(v.y), kz = int(v.z);
+        return Round(f.Trilinear(v.x - i, v.y - j, v.z - kz, i, j, kz, ValueAt));
+    };
+    const bool maximum = kind == Projection::Maximum;
+    const int none = maximum ? nothing : 32767;
+    auto extreme = [&](int a, int b) { return maximum ? std::max(a, b) : std::min(a, b); };
+    int coarse = none;
+    for (int k = 0; k * 10 * ray.step < length; ++k)
+        if (nearest(k * 10 * ray.step, value))
+            coarse = extreme(coarse, value);
+    int fine = none, dense = none;
+    double fineT = -1;
+    for (int k = 1; k * ray.step <= length; ++k) {
+        const int sample = trilinear(k * ray.step);
+        if (nearest(k * ray.step, value) && extreme(sample, fine) != fine) {
+            fine = sample;
+            fineT = k * ray.step;
+        }
+    }
+    for (int k = 1; k * ray.step / 32 <= length; ++k)
+        if (nearest(k * ray.step / 32, value))
+            dense = extreme(dense, trilinear(k * ray.step / 32));
+    int change = 0;
+    for (int k = -8; fineT >= 0 && k <= 8; ++k)
+        change = std::max(change, std::abs(trilinear(fineT + k * ray.step / 8) - fine));
+    auto result = [&](int v) { return v == 32767 ? nothing : v; };
+    const int found = result(extreme(coarse, dense));
+    const int lessChange = result(extreme(coarse, fineT >= 0 ? fine + (maximum ? -change : change) : none));
+    return {result(extreme(coarse, fine)), std::min(found, lessChange), std::max(found, lessChange)};
+}
+
 } // namespace reference

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -496,4 +498,99 @@ TEST(Engine3D, AttachedVolumesAndBlendPictures)
         ASSERT_EQ(p, 0x336699FFu) << "the picture on the camera plane covers everything";
     s.engine.SetBlendImage(nullptr, 0);
     EXPECT_EQ(s.VR(20, 20), main);
+}
+
+namespace {
+
+// A gentle wave with broad bright and dark blobs that fades to a flat 100 over the
+// outer voxels of the volume: the largest and smallest values along a ray lie
+// inside it, where they barely change with where its steps fall.
+void FillWaveAndBlobs(TestVolume& v, const std::vector<std::array<int, 4>>& blobs)
+{
+    const int dims[3] = {v.volume.dimX, v.volume.dimY, v.volume.dimZ};
+    auto fade = [&](int i, int axis) {
+        const double inside = std::clamp((std::min(i, dims[axis] - 1 - i) - 3) / 4.0, 0.0, 1.0);
+        return inside * inside * (3 - 2 * inside);
+    };
+    for (int z = 0; z < dims[2]; ++z)
+        for (int y = 0; y < dims[1]; ++y)
+            for (int x = 0; x < dims[0]; ++x) {
+                double value = 150 * std::sin(x / 4.0 + y / 9.0) * std::cos(z / 5.0);
+                for (const auto& b : blobs) {
+                    const double d2 =
+                        (x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1]) + (z - b[2]) * (z - b[2]);
+                    value += b[3] * std::exp(-d2 / 32.0);
+                }
+                v.At(x, y, z) =
+                    static_cast<int16_t>(std::lround(100 + value * fade(x, 0) * fade(y, 1) * fade(z, 2)));
+            }
+}
+
+} // namespace
+
+TEST(Engine3D, WholeDepthProjectionsOfTurnedViewsMatchEveryStepOfTheRay)
+{
+    EngineScene s(30, 34, 26, 0.9f, 0.9f, 1.3f);
+    s.v.SetOrientation(0.3, 0.12);
+    s.v.volume.origin[0] = -12;
+    s.v.volume.origin[2] = 40;
+    const std::vector<std::array<int, 4>> blobs = {
+        {9, 10, 8, 900}, {20, 23, 16, 700}, {7, 17, 12, 800}, {15, 26, 18, -900}, {22, 8, 7, -700}};
+    FillWaveAndBlobs(s.v, blobs);
+    // A bright core, cut away with a margin of two voxels: no sample whose nearest
+    // voxel counts reaches it.
+    for (int z = 12; z <= 14; ++z)
+        for (int y = 16; y <= 18; ++y)
+            for (int x = 13; x <= 15; ++x)
+                s.v.At(x, y, z) = 3000;
+    s.Load();
+    V3VolumeMark* mark = s.engine.GetMarkData();
+    for (int z = 10; z <= 16; ++z)
+        for (int y = 14; y <= 20; ++y)
+            for (int x = 11; x <= 17; ++x)
+                mark->planes[z][y * mark->dimX + x] = V3MarkCut;
+    s.engine.UpdateMarkData();
+    auto counts = [mark](int x, int y, int z) { return mark->planes[z][y * mark->dimX + x] < V3MarkCut; };
+    float cropMin[3], cropMax[3];
+    ASSERT_TRUE(s.engine.GetVisibleBox(cropMin, cropMax));
+
+    using Form = bool (Engine3D::*)(int, int, int16_t*, bool, V3ImageVAL*);
+    const struct
+    {
+        const char* name;
+        Form form;
+        reference::Projection kind;
+    } kinds[] = {
+        {"MIP", &Engine3D::ImagingMIP, reference::Projection::Maximum},
+        {"MinIP", &Engine3D::ImagingMinIP, reference::Projection::Minimum},
+        {"AIP", &Engine3D::ImagingAIP, reference::Projection::Average},
+    };
+    // Turns applied one after another: every view is oblique to all three axes.
+    const float turns[][2] = {{0.6f, 0.35f}, {-1.7f, 0.8f}, {2.4f, -1.1f}};
+    const int rows = 36, cols = 44;
+    s.engine.Zoom(0.7f); // the volume fills most of the view
+    for (const auto& turn : turns) {
+        s.engine.RotateH(turn[0]);
+        s.engine.RotateV(turn[1]);
+        for (const auto& kind : kinds) {
+            std::vector<int16_t> pixels(rows * cols, 12345);
+            V3ImageVAL out{};
+            ASSERT_TRUE((s.engine.*kind.form)(rows, cols, pixels.data(), false, &out)) << kind.name;
+            int hits = 0;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < cols; ++x) {
+                    const reference::Projected expected =
+                        reference::ProjectionPixel(s.v.volume, out.param, reference::ToVec(cropMin),
+                                                   reference::ToVec(cropMax), kind.kind, x, y, counts);
+                    const int actual = pixels[y * cols + x];
+                    hits += expected.value != -1024;
+                    // One off for rounding in single precision.
+                    ASSERT_GE(actual, expected.low - 1) << kind.name << " turn " << turn[0] << " pixel " << x
+                                                        << ", " << y << " every step " << expected.value;
+                    ASSERT_LE(actual, expected.high + 1) << kind.name << " turn " << turn[0] << " pixel " << x
+                                                         << ", " << y << " every step " << expected.value;
+                }
+            EXPECT_GT(hits, rows * cols / 2) << kind.name;
+        }
+    }
 }
