@@ -7,6 +7,12 @@
 
 #include <GXRectF.h>
 
+#include <windows.h>
+
+#include <gdiplus.h>
+
+#include <cmath>
+
 namespace {
 
 const uint32_t axialColour = 0xFFEB0A, coronalColour = 0xFF3859;
@@ -238,6 +244,170 @@ TEST_F(MPRPlugins, WallsLieOnTheFarSideOfTheBoxInVolumeRenderingOnly)
     walls->DrawBefore(endoscopy.memory.Dc(), inner);
     EXPECT_TRUE(endoscopy.AllOf(0xFFFFFF));
     vr.SetRenderType(V3RenderVolume);
+}
+
+// A convex quad of window points in drawing order.
+struct WindowQuad
+{
+    double x[4], y[4];
+    bool Contains(double px, double py) const
+    {
+        int positive = 0, negative = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double side = (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
+            positive += side > 0;
+            negative += side < 0;
+        }
+        return positive == 0 || negative == 0;
+    }
+    // Distance from the nearest edge.
+    double EdgeDistance(double px, double py) const
+    {
+        double nearest = 1e300;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double dx = x[j] - x[i], dy = y[j] - y[i];
+            const double t =
+                std::clamp(((px - x[i]) * dx + (py - y[i]) * dy) / (dx * dx + dy * dy + 1e-12), 0.0, 1.0);
+            nearest = std::min(nearest, std::hypot(px - x[i] - t * dx, py - y[i] - t * dy));
+        }
+        return nearest;
+    }
+};
+
+TEST_F(MPRPlugins, EachWallShowsItsPlaneBetweenTheProjectedCornersAt80PercentWithItsOutline)
+{
+    BlendPlanes({});
+    // A centre inside the cube: every plane cuts it off its own centre, so a picture
+    // turned or mirrored on its wall shows the section elsewhere.
+    ASSERT_TRUE(mpr.SetOrigin(22.0f, 14.0f, 21.0f, false));
+    GXPlugin3DMPR* walls = Install(new GXPlugin3DMPR);
+    walls->SetEnable(true);
+    float boxMin[3], boxMax[3];
+    ASSERT_TRUE(vr.GetEngine().GetBoundingBox(boxMin, boxMax));
+
+    const float turns[][2] = {{0.5f, 0.4f}, {2.2f, -0.9f}, {-1.9f, 1.3f}};
+    for (const auto& turn : turns) {
+        Turn(turn[0], turn[1]);
+        window.UpdateHostWnd();
+        const Vec3 n = ViewDirectionOf(StoredGeometry(vr));
+        const double along[3] = {n.x, n.y, n.z};
+        // Each plane moved onto the far wall of its axis, and that wall's outline, both
+        // projected here.
+        struct Wall
+        {
+            WindowQuad picture, outline;
+            Gdiplus::Bitmap* bitmap;
+        } wallsSeen[3];
+        const int axes[3] = {2, 0, 1}; // axial, sagittal, coronal
+        for (int type = 1; type <= 3; ++type) {
+            const int axis = axes[type - 1];
+            Wall& wall = wallsSeen[type - 1];
+            IGXImageObject* plane = mpr.GetPlane(type);
+            wall.bitmap = mpr.GetPlane(type)->GetOriginBitmapData();
+            ASSERT_NE(wall.bitmap, nullptr);
+            const double wallAt = along[axis] > 0 ? boxMax[axis] : boxMin[axis];
+            Vec3 corners[4];
+            PlaneCorners(plane, corners);
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const float* uSide[4] = {boxMin, boxMax, boxMax, boxMin};
+            const float* vSide[4] = {boxMin, boxMin, boxMax, boxMax};
+            for (int k = 0; k < 4; ++k) {
+                double p[3] = {corners[k].x, corners[k].y, corners[k].z}, w[3];
+                p[axis] = wallAt;
+                w[axis] = wallAt;
+                w[u] = uSide[k][u];
+                w[v] = vSide[k][v];
+                double at[2];
+                ToWindow(inner, {p[0], p[1], p[2]}, at);
+                wall.picture.x[k] = at[0];
+                wall.picture.y[k] = at[1];
+                ToWindow(inner, {w[0], w[1], w[2]}, at);
+                wall.outline.x[k] = at[0];
+                wall.outline.y[k] = at[1];
+            }
+        }
+
+        Canvas white(0xFFFFFF), black(0);
+        walls->DrawBefore(white.memory.Dc(), inner);
+        walls->DrawBefore(black.memory.Dc(), inner);
+        GdiFlush();
+        // Away from every edge, k pictures over a pixel let 0.2^k of the canvas through,
+        // and a single picture shows its bitmap's pixel at 80 %.
+        int content[3][2] = {};
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x) {
+                double edge = 1e300;
+                int covering = 0, last = -1;
+                for (int w = 0; w < 3; ++w) {
+                    edge = std::min({edge, wallsSeen[w].picture.EdgeDistance(x, y),
+                                     wallsSeen[w].outline.EdgeDistance(x, y)});
+                    if (wallsSeen[w].picture.Contains(x, y)) {
+                        ++covering;
+                        last = w;
+                    }
+                }
+                // Smoothed edges, and the half pixel by which drawing and this
+                // projection may place them differently.
+                if (edge < 3.0)
+                    continue;
+                const int through = int(std::lround(255 * std::pow(0.2, covering)));
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const int difference =
+                        int(white.At(x, y) >> shift & 0xFF) - int(black.At(x, y) >> shift & 0xFF);
+                    ASSERT_NEAR(difference, through, 4)
+                        << "turn " << turn[0] << " pixel " << x << ", " << y << " under " << covering;
+                }
+                if (covering != 1)
+                    continue;
+                // The bitmap pixel under (x, y): the picture spans top-left to top-right
+                // and top-left to bottom-left.
+                const WindowQuad& q = wallsSeen[last].picture;
+                const double ax = q.x[1] - q.x[0], ay = q.y[1] - q.y[0];
+                const double bx = q.x[3] - q.x[0], by = q.y[3] - q.y[0];
+                const double det = ax * by - ay * bx;
+                const double s = ((x - q.x[0]) * by - (y - q.y[0]) * bx) / det;
+                const double t = (ax * (y - q.y[0]) - ay * (x - q.x[0])) / det;
+                Gdiplus::Bitmap* bitmap = wallsSeen[last].bitmap;
+                const int width = int(bitmap->GetWidth()), height = int(bitmap->GetHeight());
+                const int sx = int(s * width), sy = int(t * height);
+                // Only where the bitmap is flat around that pixel.
+                Gdiplus::Color source, neighbour;
+                bitmap->GetPixel(sx, sy, &source);
+                bool flat = true;
+                for (int dy = -2; dy <= 2 && flat; ++dy)
+                    for (int dx = -2; dx <= 2 && flat; ++dx) {
+                        const int nx = std::clamp(sx + dx, 0, width - 1),
+                                  ny = std::clamp(sy + dy, 0, height - 1);
+                        bitmap->GetPixel(nx, ny, &neighbour);
+                        flat = neighbour.GetValue() == source.GetValue();
+                    }
+                if (!flat)
+                    continue;
+                const int expected = int(std::lround(0.8 * source.GetG()));
+                ASSERT_NEAR(int(black.At(x, y) >> 8 & 0xFF), expected, 4)
+                    << "turn " << turn[0] << " plane " << last + 1 << " pixel " << x << ", " << y;
+                ++content[last][source.GetG() > 128];
+            }
+        for (int w = 0; w < 3; ++w) {
+            EXPECT_GT(content[w][0], 20) << "turn " << turn[0] << " plane " << w + 1 << ": air";
+            EXPECT_GT(content[w][1], 10) << "turn " << turn[0] << " plane " << w + 1 << ": cube";
+            // Each edge of the wall's outline is drawn in grey; on the black canvas the
+            // pictures near the box's edges show black air.
+            const WindowQuad& outline = wallsSeen[w].outline;
+            for (int e = 0; e < 4; ++e) {
+                const double mx = (outline.x[e] + outline.x[(e + 1) % 4]) / 2;
+                const double my = (outline.y[e] + outline.y[(e + 1) % 4]) / 2;
+                int brightest = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        brightest = std::max(brightest, int(black.At(int(mx) + dx, int(my) + dy) & 0xFF));
+                EXPECT_GE(brightest, 0x7F / 2) << "turn " << turn[0] << " plane " << w + 1 << " edge " << e;
+                EXPECT_LE(brightest, 0x7F + 4) << "turn " << turn[0] << " plane " << w + 1 << " edge " << e;
+            }
+        }
+    }
 }
 
 } // namespace
