@@ -98,7 +98,8 @@ void Camera::UpdateFrame()
 {
     double v[3] = {focalPoint_[0] - position_[0], focalPoint_[1] - position_[1], focalPoint_[2] - position_[2]};
     distance_ = Length3(v);
-    if (distance_ <= CoincidentDistance)
+    // Coincident points, or a point that is not a number: the frame stays as it was.
+    if (!(distance_ > CoincidentDistance))
         return;
     for (int i = 0; i < 3; ++i)
         direction_[i] = v[i] / distance_;

@@ -3,10 +3,14 @@
 #include "core/display/GXDisplayConfig.h"
 #include "view2d/plugins2d/GXPluginGraphic.h"
 
+#include <DcmImageInputData.h>
 #include <GXPluginMgr.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 bool operator==(const V3PalettePoint& a, const V3PalettePoint& b)
@@ -253,6 +257,106 @@ TEST_F(VisualOperationsTest, WheelPagesTheMPRPlanesBySliceStep)
     SendMessageW(sagittal, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
     ASSERT_TRUE(engine.GetOrigin(back));
     EXPECT_NEAR(CentreDistance(before, back), 0.0, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+class EndoscopeTest : public VisualOperationsTest
+{
+  protected:
+    // 16 slices 2 mm apart (z 30 to 60 mm), every voxel inside the bone palette.
+    void LoadDeepVolume() { Load(WriteAxialSeries(folder, 16, 2.0, "1", 8, 8, 900)); }
+    std::vector<uint32_t> VolumePixels()
+    {
+        DcmImageInputData* record = control.GetVRBuilder().GetImage()->GetOriginalImagePixelData();
+        const auto* pixels = reinterpret_cast<const uint32_t*>(record->buffer);
+        return std::vector<uint32_t>(pixels, pixels + size_t(record->rows) * record->columns);
+    }
+    std::array<double, 3> EyeOrigin()
+    {
+        std::array<double, 3> eye{};
+        std::lock_guard<std::mutex> lock(control.GetVRBuilder().GetEngineLock());
+        EXPECT_TRUE(control.GetEngine3D()->GetOrigin(eye.data()));
+        return eye;
+    }
+    std::array<double, 3> MPRCentre()
+    {
+        std::array<double, 3> centre{};
+        EXPECT_TRUE(control.GetMPRBuilder().GetEngine().GetOrigin(centre.data()));
+        return centre;
+    }
+    // One notch of the wheel over the 3D window: the endoscope steps 10 mm.
+    void WheelNotch()
+    {
+        SendMessageW(control.GetVolumeWindow()->GetWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    }
+    uint32_t Renders() { return control.GetVRBuilder().GetRenderCounter(); }
+};
+
+TEST_F(EndoscopeTest, ViewAngleRendersOnlyInEndoscopyWithTheAngleKeptWithinItsLimits)
+{
+    LoadDeepVolume();
+    const uint32_t before = Renders();
+    control.SetViewAngle(200.0f);
+    EXPECT_EQ(Renders(), before) << "volume rendering keeps the angle for later";
+
+    control.SetRenderType(1); // renders with the kept angle, limited to 175 degrees
+    const std::vector<uint32_t> widest = VolumePixels();
+    const struct
+    {
+        float angle;
+        bool sameAsWidest;
+    } angles[] = {{175.0f, true}, {20.0f, false}, {500.0f, true}};
+    for (const auto& c : angles) {
+        const uint32_t renders = Renders();
+        control.SetViewAngle(c.angle);
+        EXPECT_EQ(Renders(), renders + 1) << c.angle;
+        EXPECT_EQ(VolumePixels() == widest, c.sameAsWidest) << c.angle;
+    }
+}
+
+TEST_F(EndoscopeTest, MPRCentreFollowsTheSteppingEndoscopeAndAnEyeItRefusesIsPutBack)
+{
+    LoadDeepVolume();
+    control.SetRenderType(1);
+    const std::array<double, 3> start = EyeOrigin();
+    // The first notch stays inside the volume, the second leaves it: the MPR engine
+    // takes any centre, so the planes follow the eye out of the volume.
+    for (int notch = 1; notch <= 2; ++notch) {
+        WheelNotch();
+        const std::array<double, 3> eye = EyeOrigin();
+        EXPECT_NEAR(std::fabs(eye[2] - start[2]), 10.0 * notch, 1e-4) << notch;
+        EXPECT_NEAR(eye[0], start[0], 1e-4) << notch;
+        EXPECT_NEAR(eye[1], start[1], 1e-4) << notch;
+        const std::array<double, 3> centre = MPRCentre();
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(centre[a], double(float(eye[a]))) << notch << " axis " << a;
+    }
+    const std::array<double, 3> outside = EyeOrigin();
+    EXPECT_TRUE(outside[2] < 30.0 || outside[2] > 60.0);
+    // From outside, the rays enter the volume: it is seen.
+    const std::vector<uint32_t> seenOutside = VolumePixels();
+    EXPECT_NE(std::count(seenOutside.begin(), seenOutside.end(), 0u), std::ptrdiff_t(seenOutside.size()));
+
+    // An eye the MPR builder refuses (not a finite point) goes back to the MPR centre,
+    // and the view is rendered from there again.
+    {
+        const double nowhere[3] = {NAN, NAN, NAN};
+        std::lock_guard<std::mutex> lock(control.GetVRBuilder().GetEngineLock());
+        control.GetEngine3D()->SetOrigin(nowhere);
+    }
+    const uint32_t renders = Renders();
+    WheelNotch();
+    EXPECT_EQ(Renders(), renders + 2) << "the step, then the eye put back";
+    const std::array<double, 3> back = EyeOrigin();
+    const std::array<double, 3> centre = MPRCentre();
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(back[a], double(float(outside[a]))) << a;
+        EXPECT_EQ(centre[a], double(float(outside[a]))) << a;
+    }
+    EXPECT_EQ(VolumePixels(), seenOutside);
 }
 
 } // namespace
