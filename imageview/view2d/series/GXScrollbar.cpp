@@ -184,7 +184,7 @@ LRESULT GXScrollbar::OnLButtonUp(WPARAM, LPARAM, int& handled)
         m_dragging = false;
         Recalculate();
     }
-    ReleaseCapture();
+    ReleaseMouseCapture();
     handled = 1;
     return 0;
 }

@@ -150,6 +150,28 @@ TEST_F(ScrollbarTest, DraggingTheThumbReportsEveryMoveAndSnapsOnRelease)
     EXPECT_EQ(bar.GetThumbRect().top, 100); // snapped from 140
 }
 
+TEST_F(ScrollbarTest, ADragWhoseReleaseIsLostSnapsTheThumbAndLaterMovesChangeNothing)
+{
+    for (bool captureTaken : {true, false}) {
+        SCOPED_TRACE(captureTaken ? "capture taken" : "move without the button");
+        bar.SetRange(4, 0); // thumb 0 .. 100, 100 pixels per position
+        SendMouse(Wnd(), WM_LBUTTONDOWN, 8, 50, MK_LBUTTON);
+        SendMouse(Wnd(), WM_MOUSEMOVE, 8, 190, MK_LBUTTON); // thumb at 140: position 1
+        if (captureTaken)
+            SetCapture(host.hwnd());
+        else
+            SendMouse(Wnd(), WM_MOUSEMOVE, 8, 200, 0);
+        EXPECT_NE(GetCapture(), Wnd());
+        EXPECT_EQ(bar.GetThumbRect().top, 100) << "snapped as at a release";
+        log.positions.clear();
+        SendMouse(Wnd(), WM_MOUSEMOVE, 8, 330, MK_LBUTTON);
+        EXPECT_EQ(bar.GetPosition(), 1);
+        EXPECT_EQ(bar.GetThumbRect().top, 100);
+        EXPECT_TRUE(log.positions.empty());
+        bar.SetPosition(0);
+    }
+}
+
 TEST_F(ScrollbarTest, ABarNoTallerThanTheThumbCannotBeDraggedNorCrash)
 {
     bar.MoveWindow(0, 0, 17, 30);
