@@ -1,13 +1,16 @@
 #pragma once
 // The base of every window of the library: one raw Win32 child window whose
-// messages become calls of virtual handlers.
+// messages become calls of virtual handlers. A button pressed in the window whose
+// release never comes (the capture went to another window, or a move arrives
+// without the button) is released by the window itself: its button-up handler
+// runs at the last point the window saw, as if the button had gone up there.
 #include "ImagoraApi.h"
 
 #include <windows.h>
 
 class IMAGORA_API GXWindowBase
 {
-public:
+  public:
     GXWindowBase();
     // Destroys the window when it still exists.
     virtual ~GXWindowBase();
@@ -61,11 +64,22 @@ public:
     virtual LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam, int& handled);
     virtual LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam, int& handled);
 
-private:
+  protected:
+    // Gives up the mouse capture when this window holds it and no button pressed in
+    // it is still down (another window's capture is left alone).
+    void ReleaseMouseCapture();
+
+  private:
     int RegisterWindowClass();
     static LRESULT CALLBACK _WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Follows the buttons pressed in this window and releases those whose release was lost.
+    void TrackButtons(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Runs the button-up handler of each held button in buttons (MK_ flags) at point.
+    void ReleaseButtons(WPARAM buttons, WPARAM keys, LPARAM point);
 
     HWND m_hWnd;
     RECT m_rect;
+    WPARAM m_heldButtons;    // MK_ flags of the buttons pressed here and not yet released
+    LPARAM m_lastMousePoint; // client point of the last mouse message
 };

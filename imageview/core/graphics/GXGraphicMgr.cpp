@@ -6,6 +6,7 @@
 #include "core/Listeners.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -335,7 +336,7 @@ void GXGraphicMgr::UnRegisterCallback(IGXGraphicCallback* callback)
 
 void GXGraphicMgr::SetDefaultSlicesParam(double thickness, double spacing)
 {
-    if (thickness > MinimumSliceSetting)
+    if (std::isfinite(thickness) && thickness > MinimumSliceSetting)
         m_record->sliceThickness = thickness;
     if (spacing > MinimumSliceSetting)
         m_record->sliceSpacing = spacing;
@@ -379,7 +380,7 @@ void GXGraphicMgr::SetSlicesFOV(int fov)
 
 void GXGraphicMgr::SetSlicesThickness(float thickness)
 {
-    if (thickness < MinimumSliceSetting)
+    if (!std::isfinite(thickness) || thickness < MinimumSliceSetting)
         return;
     m_record->sliceThickness = thickness;
     m_record->ForEachSlices([thickness](GXGraphicSlices* slices) { slices->SetStackThickness(thickness); });

@@ -37,8 +37,12 @@ void GXScrollbar::UnRegisterCallback(IGXScrollCallback* callback)
 
 void GXScrollbar::SetRange(int count, int position)
 {
-    m_count = std::max(count, 0);
-    const int clamped = std::clamp(position, 0, std::max(m_count - 1, 0));
+    const int newCount = std::max(count, 0);
+    const int clamped = std::clamp(position, 0, std::max(newCount - 1, 0));
+    // Unchanged, the thumb stays put: while it is dragged, that is where the pointer holds it.
+    if (newCount == m_count && clamped == m_position)
+        return;
+    m_count = newCount;
     const bool changed = clamped != m_position;
     m_position = clamped;
     Recalculate();
@@ -164,10 +168,10 @@ LRESULT GXScrollbar::OnLButtonDown(WPARAM, LPARAM lParam, int& handled)
     ::SetFocus(GetWindow());
     SetCapture(GetWindow());
     const int y = GET_Y_LPARAM(lParam);
-    m_lastPoint = POINT{GET_X_LPARAM(lParam), y};
     SetHover(IsOverThumb(y));
     if (m_hover) {
         m_dragging = m_count > 1;
+        m_grabOffset = y - int(m_thumb.top);
         Repaint();
     } else if (y < m_thumb.top) {
         StepBack();
@@ -184,19 +188,19 @@ LRESULT GXScrollbar::OnLButtonUp(WPARAM, LPARAM, int& handled)
         m_dragging = false;
         Recalculate();
     }
-    ReleaseCapture();
+    ReleaseMouseCapture();
     handled = 1;
     return 0;
 }
 
 LRESULT GXScrollbar::OnMouseMove(WPARAM, LPARAM lParam, int& handled)
 {
-    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const int y = GET_Y_LPARAM(lParam);
     if (m_dragging) {
+        // The thumb keeps the place where it was grabbed under the pointer, within the bar.
         const int barHeight = m_client.bottom - m_client.top;
         const int thumbHeight = m_thumb.bottom - m_thumb.top;
-        const int top = std::clamp(int(m_thumb.top) + int(point.y - m_lastPoint.y), 0,
-                                   std::max(barHeight - thumbHeight, 0));
+        const int top = std::clamp(y - m_grabOffset, 0, std::max(barHeight - thumbHeight, 0));
         m_thumb.top = top;
         m_thumb.bottom = top + thumbHeight;
         const int position = ThumbPosition(barHeight, m_count, top);
@@ -206,9 +210,8 @@ LRESULT GXScrollbar::OnMouseMove(WPARAM, LPARAM lParam, int& handled)
         }
         Repaint();
     } else {
-        SetHover(IsOverThumb(point.y));
+        SetHover(IsOverThumb(y));
     }
-    m_lastPoint = point;
 
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof(track);

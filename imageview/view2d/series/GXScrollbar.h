@@ -29,6 +29,7 @@ class GXScrollbar : public GXWindowBase
     RECT GetThumbRect() const { return m_thumb; }
 
     // Sets count and position (clamped to the count); the listeners hear of a changed position.
+    // With both unchanged nothing happens, so a dragged thumb is not moved.
     void SetRange(int count, int position);
     // Sets the position (clamped); the listeners hear of a change.
     void SetPosition(int position);
@@ -61,7 +62,7 @@ class GXScrollbar : public GXWindowBase
     int m_count = 0;
     RECT m_client{};
     RECT m_thumb{};
-    POINT m_lastPoint{};
+    int m_grabOffset = 0; // pointer y less thumb top at the press that began the drag
     bool m_hover = false;
     bool m_dragging = false;
     std::vector<IGXScrollCallback*> m_listeners;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -478,4 +479,120 @@ TEST(ImageWindowLifetime, ADeletedWindowNoLongerListensToItsImage)
     image->image.WW(100, 200); // would reach the deleted window if it still listened
     image->image.Zoom(2.0f);
     SUCCEED();
+}
+
+namespace {
+
+// The presentation values the drag tools change.
+struct Presentation
+{
+    double windowWidth, windowCentre;
+    float zoom, panX, panY;
+
+    explicit Presentation(const GXImagePresentationState& state)
+        : windowWidth(state.windowWidth), windowCentre(state.windowCentre), zoom(state.zoom),
+          panX(state.panX), panY(state.panY)
+    {
+    }
+    bool operator==(const Presentation& other) const
+    {
+        return windowWidth == other.windowWidth && windowCentre == other.windowCentre && zoom == other.zoom &&
+               panX == other.panX && panY == other.panY;
+    }
+};
+
+struct DragTool
+{
+    const char* name;
+    GXMouseMode2D leftMode;
+    UINT down;
+    WPARAM flag;
+};
+
+const DragTool kDragTools[] = {
+    {"WW on the right button", GXMouseNone, WM_RBUTTONDOWN, MK_RBUTTON},
+    {"ZOOM on the middle button", GXMouseNone, WM_MBUTTONDOWN, MK_MBUTTON},
+    {"PAN on the left button", GXMousePan, WM_LBUTTONDOWN, MK_LBUTTON},
+    {"WW on the left button", GXMouseWindowLevel, WM_LBUTTONDOWN, MK_LBUTTON},
+};
+
+// The ways a release gets lost: another window takes the capture, the capture is released,
+// or the next move comes without the button.
+enum class Loss { CaptureTaken, CaptureReleased, MoveWithoutButton };
+
+const char* Describe(Loss loss)
+{
+    switch (loss) {
+    case Loss::CaptureTaken:
+        return "capture taken";
+    case Loss::CaptureReleased:
+        return "capture released";
+    default:
+        return "move without the button";
+    }
+}
+
+} // namespace
+
+TEST_F(ImageWindowTest, ADragWhoseReleaseIsLostEndsAndLaterMovesChangeNothing)
+{
+    window.SetImageObject(&halves->image, 0);
+    for (const DragTool& tool : kDragTools) {
+        for (Loss loss : {Loss::CaptureTaken, Loss::CaptureReleased, Loss::MoveWithoutButton}) {
+            SCOPED_TRACE(std::string(tool.name) + ", " + Describe(loss));
+            window.SetMouseMode2D(tool.leftMode);
+            const Presentation before(State());
+            listener.messages.clear();
+            SendMouse(hwnd(), tool.down, 100, 100, tool.flag);
+            SendMouse(hwnd(), WM_MOUSEMOVE, 110, 120, tool.flag);
+            const Presentation dragged(State());
+            ASSERT_FALSE(dragged == before) << "the drag is under way";
+
+            if (loss == Loss::CaptureTaken)
+                SetCapture(host.hwnd());
+            else if (loss == Loss::CaptureReleased)
+                ReleaseCapture();
+            else
+                SendMouse(hwnd(), WM_MOUSEMOVE, 120, 130, 0);
+            EXPECT_NE(GetCapture(), hwnd());
+            EXPECT_TRUE(listener.Heard(tool.down + 1)) << "released as if the button had gone up";
+
+            SendMouse(hwnd(), WM_MOUSEMOVE, 140, 160, tool.flag);
+            SendMouse(hwnd(), WM_MOUSEMOVE, 150, 170, 0);
+            EXPECT_TRUE(Presentation(State()) == dragged);
+            Pump();
+            EXPECT_FALSE(listener.Heard(WM_CONTEXTMENU));
+        }
+    }
+}
+
+TEST_F(ImageWindowTest, AValueReadOutWhoseReleaseIsLostIsTakenOff)
+{
+    window.SetImageObject(&halves->image, 0);
+    window.SetMouseMode2D(GXMouseValue);
+    const auto boxPixels = [this] {
+        const Capture shown = CaptureClient(hwnd());
+        return std::count(shown.pixels.begin(), shown.pixels.end(), 0x00FFCCu);
+    };
+    ASSERT_EQ(boxPixels(), 0);
+    SendMouse(hwnd(), WM_LBUTTONDOWN, 60, 60, MK_LBUTTON);
+    ASSERT_GT(boxPixels(), 20) << "the value box shows while the button is held";
+    SetCapture(host.hwnd());
+    EXPECT_EQ(boxPixels(), 0);
+    SendMouse(hwnd(), WM_MOUSEMOVE, 80, 70, MK_LBUTTON);
+    EXPECT_EQ(boxPixels(), 0);
+}
+
+TEST_F(ImageWindowTest, ReleasingOneOfTwoButtonsKeepsTheCaptureForTheOther)
+{
+    window.SetImageObject(&halves->image, 0);
+    SendMouse(hwnd(), WM_RBUTTONDOWN, 100, 100, MK_RBUTTON);
+    SendMouse(hwnd(), WM_MBUTTONDOWN, 100, 100, MK_RBUTTON | MK_MBUTTON);
+    SendMouse(hwnd(), WM_MBUTTONUP, 100, 100, MK_RBUTTON);
+    EXPECT_EQ(GetCapture(), hwnd());
+    const double width = State().windowWidth;
+    SendMouse(hwnd(), WM_MOUSEMOVE, 120, 100, MK_RBUTTON);
+    EXPECT_GT(State().windowWidth, width) << "the right-button drag goes on";
+    SendMouse(hwnd(), WM_RBUTTONUP, 120, 100, 0);
+    EXPECT_NE(GetCapture(), hwnd());
 }

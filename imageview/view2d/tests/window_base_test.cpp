@@ -16,7 +16,7 @@ constexpr UINT kCustomMessage = 8045;
 // it to HandleCustomerMessage and the default processing.
 class RecordingWindow : public GXWindowBase
 {
-public:
+  public:
     std::vector<std::string> calls;
     std::map<std::string, LRESULT> takes;
     const wchar_t* className = L"GXTestRecordingWindow";
@@ -24,6 +24,9 @@ public:
     // Set while WM_NCDESTROY is handled: the window's user data at that moment.
     LONG_PTR userDataAtNcDestroy = -1;
     bool sendDuringNcDestroy = false;
+    // The parameters of the last handler called.
+    WPARAM lastWParam = 0;
+    LPARAM lastLParam = 0;
 
     const wchar_t* GetWindowClassName() const override { return className; }
     unsigned long GetWindowClassStyle() const override { return classStyle; }
@@ -44,7 +47,12 @@ public:
     }
 
 #define RECORDING_HANDLER(name)                                                                              \
-    LRESULT name(WPARAM, LPARAM, int& handled) override { return Record(#name, handled); }
+    LRESULT name(WPARAM wParam, LPARAM lParam, int& handled) override                                        \
+    {                                                                                                        \
+        lastWParam = wParam;                                                                                 \
+        lastLParam = lParam;                                                                                 \
+        return Record(#name, handled);                                                                       \
+    }
     RECORDING_HANDLER(OnCreate)
     RECORDING_HANDLER(OnPaint)
     RECORDING_HANDLER(OnSize)
@@ -68,7 +76,7 @@ public:
     RECORDING_HANDLER(OnContextMenu)
 #undef RECORDING_HANDLER
 
-private:
+  private:
     LRESULT Record(const std::string& name, int& handled)
     {
         calls.push_back(name);
@@ -82,7 +90,7 @@ private:
 
 class WindowBaseTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_NE(window.Create(host.hwnd(), 10, 10, 200, 100), nullptr);
@@ -312,4 +320,91 @@ TEST(WindowBaseLifetime, AnObjectWhoseWindowWentWithItsParentIsDeletedSafely)
         ASSERT_NE(hwnd, nullptr);
     }
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// A button pressed in the window whose release never arrives.
+struct LostRelease
+{
+    UINT down;
+    WPARAM flag;
+    const char* release;
+};
+
+const LostRelease kLostReleases[] = {
+    {WM_LBUTTONDOWN, MK_LBUTTON, "OnLButtonUp"},
+    {WM_RBUTTONDOWN, MK_RBUTTON, "OnRButtonUp"},
+    {WM_MBUTTONDOWN, MK_MBUTTON, "OnMButtonUp"},
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(WindowBaseTest, ACaptureTakenByAnotherWindowReleasesTheHeldButtonWhereThePointerWasLastSeen)
+{
+    for (const LostRelease& button : kLostReleases) {
+        SCOPED_TRACE(button.release);
+        SendMouse(window.GetWindow(), button.down, 20, 20, button.flag);
+        SetCapture(window.GetWindow());
+        SendMouse(window.GetWindow(), WM_MOUSEMOVE, 30, 25, button.flag);
+        window.calls.clear();
+
+        SetCapture(window.GetWindow()); // taken again by the window itself: nothing is lost
+        EXPECT_TRUE(window.calls.empty());
+        SetCapture(host.hwnd());
+        EXPECT_EQ(window.calls, Calls{button.release});
+        EXPECT_EQ(window.lastLParam, MAKELPARAM(30, 25));
+        EXPECT_EQ(window.lastWParam & button.flag, 0u);
+
+        // Released once: later moves, with or without the button, are plain moves.
+        window.calls.clear();
+        SendMouse(window.GetWindow(), WM_MOUSEMOVE, 50, 40, button.flag);
+        SendMouse(window.GetWindow(), WM_MOUSEMOVE, 55, 40, 0);
+        Pump();
+        EXPECT_EQ(window.calls, (Calls{"OnMouseMove", "OnMouseMove"})) << "no context menu either";
+    }
+}
+
+TEST_F(WindowBaseTest, ReleasingTheCaptureReleasesTheHeldButton)
+{
+    for (const LostRelease& button : kLostReleases) {
+        SCOPED_TRACE(button.release);
+        SendMouse(window.GetWindow(), button.down, 20, 20, button.flag);
+        SetCapture(window.GetWindow());
+        window.calls.clear();
+        ReleaseCapture();
+        EXPECT_EQ(window.calls, Calls{button.release});
+        EXPECT_EQ(window.lastLParam, MAKELPARAM(20, 20));
+    }
+}
+
+TEST_F(WindowBaseTest, AMoveWithoutTheHeldButtonReleasesItWhereTheMoveEnded)
+{
+    for (const LostRelease& button : kLostReleases) {
+        SCOPED_TRACE(button.release);
+        SendMouse(window.GetWindow(), button.down, 20, 20, button.flag);
+        SendMouse(window.GetWindow(), WM_MOUSEMOVE, 30, 25, button.flag | MK_SHIFT);
+        window.calls.clear();
+        SendMouse(window.GetWindow(), WM_MOUSEMOVE, 40, 35, MK_SHIFT);
+        Pump();
+        EXPECT_EQ(window.calls, (Calls{button.release, "OnMouseMove"}));
+        EXPECT_EQ(window.lastLParam, MAKELPARAM(40, 35));
+        EXPECT_EQ(window.lastWParam, WPARAM(MK_SHIFT)) << "the move's keys";
+    }
+}
+
+TEST_F(WindowBaseTest, OfTwoHeldButtonsOnlyTheOneMissingFromAMoveIsReleased)
+{
+    SendMouse(window.GetWindow(), WM_RBUTTONDOWN, 20, 20, MK_RBUTTON);
+    SendMouse(window.GetWindow(), WM_LBUTTONDOWN, 20, 20, MK_RBUTTON | MK_LBUTTON);
+    window.calls.clear();
+    SendMouse(window.GetWindow(), WM_MOUSEMOVE, 25, 20, MK_RBUTTON);
+    EXPECT_EQ(window.calls, (Calls{"OnLButtonUp", "OnMouseMove"}));
+    EXPECT_EQ(window.lastWParam, WPARAM(MK_RBUTTON));
+
+    // Released as usual, nothing is released a second time.
+    window.calls.clear();
+    SendMouse(window.GetWindow(), WM_RBUTTONUP, 25, 20, 0);
+    SendMouse(window.GetWindow(), WM_MOUSEMOVE, 30, 20, 0);
+    Pump();
+    const Calls expected = {"OnRButtonUp", "OnContextMenu", "OnMouseMove"};
+    EXPECT_EQ(window.calls, expected);
 }

@@ -10,9 +10,26 @@ bool IsRoutedKey(WPARAM key)
     return key == VK_SHIFT || key == VK_CONTROL || key == VK_DELETE || (key >= VK_F1 && key <= VK_F12);
 }
 
+using Handler = LRESULT (GXWindowBase::*)(WPARAM, LPARAM, int&);
+
+// A mouse button: its key flag, its press and release messages and the release's handler.
+struct MouseButton
+{
+    WPARAM flag;
+    UINT down;
+    UINT up;
+    Handler release;
+};
+
+const MouseButton kMouseButtons[] = {
+    {MK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, &GXWindowBase::OnLButtonUp},
+    {MK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, &GXWindowBase::OnRButtonUp},
+    {MK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, &GXWindowBase::OnMButtonUp},
+};
+
 } // namespace
 
-GXWindowBase::GXWindowBase() : m_hWnd(nullptr), m_rect{} {}
+GXWindowBase::GXWindowBase() : m_hWnd(nullptr), m_rect{}, m_heldButtons(0), m_lastMousePoint(0) {}
 
 GXWindowBase::~GXWindowBase()
 {
@@ -100,9 +117,53 @@ LRESULT CALLBACK GXWindowBase::_WindowProc(HWND hwnd, UINT msg, WPARAM wParam, L
     return window->HandleMessage(msg, wParam, lParam);
 }
 
+void GXWindowBase::ReleaseMouseCapture()
+{
+    if (m_heldButtons == 0 && GetCapture() == m_hWnd)
+        ReleaseCapture();
+}
+
+void GXWindowBase::TrackButtons(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_MOUSEMOVE) {
+        // A held button missing from the move went up unseen; it is released where the move ended.
+        ReleaseButtons(m_heldButtons & ~wParam, wParam, lParam);
+        m_lastMousePoint = lParam;
+        return;
+    }
+    if (msg == WM_CAPTURECHANGED) {
+        // Without the capture the release would go elsewhere: every held button is released here.
+        if (reinterpret_cast<HWND>(lParam) != m_hWnd)
+            ReleaseButtons(m_heldButtons, 0, m_lastMousePoint);
+        return;
+    }
+    for (const MouseButton& button : kMouseButtons) {
+        if (msg == button.down)
+            m_heldButtons |= button.flag;
+        else if (msg == button.up)
+            m_heldButtons &= ~button.flag;
+        else
+            continue;
+        m_lastMousePoint = lParam;
+    }
+}
+
+void GXWindowBase::ReleaseButtons(WPARAM buttons, WPARAM keys, LPARAM point)
+{
+    for (const MouseButton& button : kMouseButtons) {
+        // Checked each time: a release handler may release the other buttons itself.
+        if (!(buttons & m_heldButtons & button.flag))
+            continue;
+        m_heldButtons &= ~button.flag;
+        // The handler's answer is dropped: no default processing (no context menu) follows.
+        int handled = 0;
+        (this->*button.release)((keys & ~button.flag) | m_heldButtons, point, handled);
+    }
+}
+
 LRESULT GXWindowBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    using Handler = LRESULT (GXWindowBase::*)(WPARAM, LPARAM, int&);
+    TrackButtons(msg, wParam, lParam);
     Handler handler = nullptr;
     switch (msg) {
     case WM_CREATE: handler = &GXWindowBase::OnCreate; break;

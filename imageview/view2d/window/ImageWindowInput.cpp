@@ -78,7 +78,7 @@ LRESULT GXImageWindow::OnLButtonDown(WPARAM wParam, LPARAM lParam, int& handled)
 
 LRESULT GXImageWindow::OnLButtonUp(WPARAM wParam, LPARAM lParam, int& handled)
 {
-    ReleaseCapture();
+    ReleaseMouseCapture();
     handled = NotifyMessage(WM_LBUTTONUP, wParam, lParam);
     return 0;
 }
@@ -94,7 +94,7 @@ LRESULT GXImageWindow::OnRButtonDown(WPARAM wParam, LPARAM lParam, int& handled)
 
 LRESULT GXImageWindow::OnRButtonUp(WPARAM wParam, LPARAM lParam, int& handled)
 {
-    ReleaseCapture();
+    ReleaseMouseCapture();
     handled = NotifyMessage(WM_RBUTTONUP, wParam, lParam);
     m_data->rightUpPoint = lParam;
     // Left to the default processing, which answers with WM_CONTEXTMENU.
@@ -112,7 +112,7 @@ LRESULT GXImageWindow::OnMButtonDown(WPARAM wParam, LPARAM lParam, int& handled)
 
 LRESULT GXImageWindow::OnMButtonUp(WPARAM wParam, LPARAM lParam, int& handled)
 {
-    ReleaseCapture();
+    ReleaseMouseCapture();
     handled = NotifyMessage(WM_MBUTTONUP, wParam, lParam);
     return 0;
 }

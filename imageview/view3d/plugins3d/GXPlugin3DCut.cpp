@@ -38,7 +38,9 @@ bool GXPlugin3DCut::OnMessage(UINT msg, WPARAM, LPARAM lParam)
     case WM_LBUTTONUP:
         if (!m_drawing)
             return false;
-        ReleaseCapture();
+        // A release that stands in for a lost one must not take another window's capture.
+        if (GetCapture() == m_host->GetHostWnd())
+            ReleaseCapture();
         m_drawing = false;
         if (m_outline.size() >= minimumPoints)
             Cut();

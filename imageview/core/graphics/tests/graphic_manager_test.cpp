@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,7 @@ TEST_F(Manager, PressesGoToTheTopmostGraphicAndSelectIt)
     manager.AddGraphic("LENGTH", PointList({{0, 100}, {5, 100}}), true);
     for (int i = 0; i < manager.GetCount(); ++i)
         At(i)->UpdateShape();
-    ASSERT_TRUE(manager.OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 40)));  // both lengths
+    ASSERT_TRUE(manager.OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 40))); // both lengths
     EXPECT_EQ(manager.GetSelected(), manager.GetGraphicAt(1));
     EXPECT_TRUE(At(1)->IsDragging());
     EXPECT_FALSE(At(0)->IsDragging());
@@ -208,7 +209,7 @@ TEST_F(Manager, PressesGoToTheTopmostGraphicAndSelectIt)
 TEST_F(Manager, SliceSettings)
 {
     manager.SetGraphicWindow(&window);
-    IGXGraphic* slices = manager.AddSlices(GXPointF{100, 40}, GXPointF{140, 40});  // 20 mm: 5 slices
+    IGXGraphic* slices = manager.AddSlices(GXPointF{100, 40}, GXPointF{140, 40}); // 20 mm: 5 slices
     ASSERT_EQ(slices->GetData().params.count, 5);
     log.events.clear();
     int repaints = window.repaints;
@@ -250,6 +251,28 @@ TEST_F(Manager, SliceSettings)
     EXPECT_FALSE(static_cast<GXGraphic*>(slices)->IsVisible());
     EXPECT_EQ(window.repaints, repaints + 1);
     EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(Manager, NonFiniteThicknessIsRefused)
+{
+    manager.SetGraphicWindow(&window);
+    IGXGraphic* slices = manager.AddSlices(GXPointF{100, 40}, GXPointF{140, 40});
+    manager.SetSlicesThickness(2.5f);
+    log.events.clear();
+    const int repaints = window.repaints;
+
+    const float refused[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+    for (float thickness : refused) {
+        SCOPED_TRACE(thickness);
+        manager.SetSlicesThickness(thickness);
+        manager.SetDefaultSlicesParam(thickness, 3.0);
+        EXPECT_EQ(slices->GetData().params.thickness, 2.5);
+        EXPECT_FLOAT_EQ(manager.GetSliceThickness(), 2.5f);
+    }
+    EXPECT_EQ(window.repaints, repaints);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(manager.AddSlices(GXPointF{10, 10}, false)->GetData().params.thickness, 2.5);
 }
 
 TEST_F(Manager, ListenersAreRegisteredOnce)

@@ -141,13 +141,48 @@ TEST_F(ScrollbarTest, DraggingTheThumbReportsEveryMoveAndSnapsOnRelease)
     EXPECT_EQ(PixelAt(8, 185), 0x828282u);              // the dragged colour, where the pointer put it
     SendMouse(Wnd(), WM_MOUSEMOVE, 8, 900, MK_LBUTTON); // far below: the thumb stops at the bottom
     EXPECT_EQ(bar.GetThumbRect().top, 300);
-    SendMouse(Wnd(), WM_MOUSEMOVE, 8, 500, MK_LBUTTON); // back up by 400 pixels
-    EXPECT_EQ(bar.GetThumbRect().top, 0);
-    SendMouse(Wnd(), WM_MOUSEMOVE, 8, 640, MK_LBUTTON);
-    SendMouse(Wnd(), WM_LBUTTONUP, 8, 640);
-    EXPECT_EQ(log.positions, (std::vector<int>{0, 2, 3, 0, 1}));
+    SendMouse(Wnd(), WM_MOUSEMOVE, 8, 500, MK_LBUTTON); // back up, still below the bar
+    EXPECT_EQ(bar.GetThumbRect().top, 300);
+    SendMouse(Wnd(), WM_MOUSEMOVE, 8, 190, MK_LBUTTON); // the grabbed point is under the pointer again
+    EXPECT_EQ(bar.GetThumbRect().top, 140);
+    SendMouse(Wnd(), WM_LBUTTONUP, 8, 190);
+    EXPECT_EQ(log.positions, (std::vector<int>{0, 2, 3, 3, 1}));
     EXPECT_EQ(bar.GetPosition(), 1);
     EXPECT_EQ(bar.GetThumbRect().top, 100); // snapped from 140
+}
+
+TEST_F(ScrollbarTest, ADragWhoseReleaseIsLostSnapsTheThumbAndLaterMovesChangeNothing)
+{
+    for (bool captureTaken : {true, false}) {
+        SCOPED_TRACE(captureTaken ? "capture taken" : "move without the button");
+        bar.SetRange(4, 0); // thumb 0 .. 100, 100 pixels per position
+        SendMouse(Wnd(), WM_LBUTTONDOWN, 8, 50, MK_LBUTTON);
+        SendMouse(Wnd(), WM_MOUSEMOVE, 8, 190, MK_LBUTTON); // thumb at 140: position 1
+        if (captureTaken)
+            SetCapture(host.hwnd());
+        else
+            SendMouse(Wnd(), WM_MOUSEMOVE, 8, 200, 0);
+        EXPECT_NE(GetCapture(), Wnd());
+        EXPECT_EQ(bar.GetThumbRect().top, 100) << "snapped as at a release";
+        log.positions.clear();
+        SendMouse(Wnd(), WM_MOUSEMOVE, 8, 330, MK_LBUTTON);
+        EXPECT_EQ(bar.GetPosition(), 1);
+        EXPECT_EQ(bar.GetThumbRect().top, 100);
+        EXPECT_TRUE(log.positions.empty());
+        bar.SetPosition(0);
+    }
+}
+
+TEST_F(ScrollbarTest, AnUnchangedRangeLeavesTheDraggedThumbWhereThePointerHoldsIt)
+{
+    bar.SetRange(4, 0);
+    SendMouse(Wnd(), WM_LBUTTONDOWN, 8, 50, MK_LBUTTON);
+    SendMouse(Wnd(), WM_MOUSEMOVE, 8, 80, MK_LBUTTON); // thumb at 30, still position 0
+    bar.SetRange(4, 0);
+    EXPECT_EQ(bar.GetThumbRect().top, 30);
+    bar.SetRange(5, 0); // a new count places the thumb again
+    EXPECT_EQ(bar.GetThumbRect().top, 0);
+    SendMouse(Wnd(), WM_LBUTTONUP, 8, 80);
 }
 
 TEST_F(ScrollbarTest, ABarNoTallerThanTheThumbCannotBeDraggedNorCrash)

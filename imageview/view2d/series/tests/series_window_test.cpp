@@ -3,6 +3,10 @@
 #include <GXGraphicMgr.h>
 #include <IGXDcmSeries.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -59,6 +63,82 @@ TEST_F(SeriesWindowTest, PagesThroughFiveImagesInATwoByTwoGrid)
     EXPECT_EQ(Shown(), (Ints{5, 0, 0, 0}));
     SendMessageW(ImageWindow(0), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
     EXPECT_EQ(Shown(), (Ints{1, 2, 3, 4}));
+}
+
+// A thumb drag worked out from the bar alone: the thumb is bar / pages high but at least 32
+// pixels, and each page moves it (bar - thumb) / (pages - 1) pixels further down.
+struct ThumbTravel
+{
+    int thumbHeight;
+    double perPage;
+
+    ThumbTravel(int bar, int pages)
+        : thumbHeight(std::max(bar / pages, 32)), perPage(double(bar - thumbHeight) / (pages - 1))
+    {
+    }
+    int Bottom(int bar) const { return bar - thumbHeight; }
+    // The page whose thumb top lies nearest to top.
+    int PageAt(int top) const { return int(std::floor(top / perPage + 0.5)); }
+};
+
+TEST_F(SeriesWindowTest, DraggingTheThumbPagesInProportionToThePointersTravel)
+{
+    struct Grid
+    {
+        int rows, columns;
+    };
+    HWND bar = series.GetScrollbar().GetWindow();
+    RECT client{};
+    GetClientRect(bar, &client);
+    const int barHeight = client.bottom;
+    ASSERT_EQ(barHeight, 300);
+    int made = 0;
+    for (const Grid grid : {Grid{1, 1}, Grid{2, 2}}) {
+        ASSERT_TRUE(series.SetLayout(grid.rows, grid.columns));
+        const int perPage = grid.rows * grid.columns;
+        for (int pages : {2, 5, 20, 100}) {
+            SCOPED_TRACE(std::to_string(grid.rows) + " x " + std::to_string(grid.columns) + ", " +
+                         std::to_string(pages) + " pages");
+            series.Clear();
+            // One image on the last page.
+            const int images = (pages - 1) * perPage + 1;
+            ASSERT_NE(series.AddDcmObject(maker.Make(1, std::to_string(++made), "1", images)), nullptr);
+            ASSERT_EQ(series.GetScrollbar().GetCount(), pages);
+            const ThumbTravel travel(barHeight, pages);
+            ASSERT_EQ(series.GetScrollbar().GetThumbRect().bottom, travel.thumbHeight);
+
+            // Grabbed in its middle, then 4-pixel moves down past the bar's end and back up past its top.
+            const int grab = travel.thumbHeight / 2;
+            std::vector<int> pointer;
+            for (int y = grab; y <= barHeight + 40; y += 4)
+                pointer.push_back(y);
+            for (int y = barHeight + 40; y >= -40; y -= 4)
+                pointer.push_back(y);
+            SendMouse(bar, WM_LBUTTONDOWN, 8, grab, MK_LBUTTON);
+            std::set<int> visited;
+            for (int y : pointer) {
+                SendMouse(bar, WM_MOUSEMOVE, 8, y, MK_LBUTTON);
+                const int top = std::clamp(y - grab, 0, travel.Bottom(barHeight));
+                const int page = travel.PageAt(top);
+                visited.insert(series.GetPageStart() / perPage);
+                const RECT thumb = series.GetScrollbar().GetThumbRect();
+                if (thumb.top != top || series.GetPageStart() != page * perPage ||
+                    series.GetImageWindow(0)->GetImageObject() != series.GetImageObject(page * perPage)) {
+                    ADD_FAILURE() << "pointer at " << y << ": thumb top " << thumb.top << " for " << top
+                                  << ", page start " << series.GetPageStart() << " for " << page * perPage;
+                    break;
+                }
+            }
+            SendMouse(bar, WM_LBUTTONUP, 8, -40, 0);
+            EXPECT_EQ(series.GetPageStart(), 0);
+            EXPECT_EQ(series.GetScrollbar().GetThumbRect().top, 0);
+            // Every page comes by when a page is more than a move long.
+            if (travel.perPage > 4) {
+                EXPECT_EQ(int(visited.size()), pages);
+            }
+            EXPECT_EQ(*visited.rbegin(), pages - 1);
+        }
+    }
 }
 
 TEST_F(SeriesWindowTest, ImagesSortedInBeforeThePageMoveTheView)

@@ -69,6 +69,12 @@ class CrossTest : public ::testing::Test
         const POINT c = cross->GetCentreOnScreen();
         return POINT{int(std::lround(c.x + distance * d.x)), int(std::lround(c.y + distance * d.y))};
     }
+    // The point at radius from c in the direction of angle (radians, from the x axis).
+    static POINT OnCircle(POINT c, double radius, double angle)
+    {
+        return POINT{int(std::lround(c.x + radius * std::cos(angle))),
+                     int(std::lround(c.y + radius * std::sin(angle)))};
+    }
     bool Hover(POINT p) { return cross->OnMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y)); }
     HCURSOR CursorAt(POINT p)
     {
@@ -226,10 +232,7 @@ TEST_F(CrossTest, ARotateDragTurnsTheOtherPlanesAndAFullCircleRestoresThem)
     const POINT c = cross->GetCentreOnScreen();
     const ScreenVector d = LineDirection(V3MPRCoronal);
     const double start = std::atan2(d.y, d.x), radius = 80;
-    auto onCircle = [&](double turn) {
-        return POINT{int(std::lround(c.x + radius * std::cos(start + turn))),
-                     int(std::lround(c.y + radius * std::sin(start + turn)))};
-    };
+    auto onCircle = [&](double turn) { return OnCircle(c, radius, start + turn); };
     const POINT down = onCircle(0);
     const HWND hwnd = scene.Hwnd();
     SendMouse(hwnd, WM_MOUSEMOVE, down.x, down.y);
@@ -261,6 +264,35 @@ TEST_F(CrossTest, ARotateDragTurnsTheOtherPlanesAndAFullCircleRestoresThem)
     for (int i = 0; i < 30; ++i)
         EXPECT_NEAR(a[i], b[i], 1e-9) << i;
     EXPECT_TRUE(scene.callback.moves.empty());
+}
+
+TEST_F(CrossTest, ARotateDragWhoseReleaseIsLostStopsTurning)
+{
+    const HWND hwnd = scene.Hwnd();
+    for (bool captureTaken : {true, false}) {
+        SCOPED_TRACE(captureTaken ? "capture taken" : "move without the button");
+        // On a circle around the centre, from the coronal line as it lies now.
+        const POINT c = cross->GetCentreOnScreen();
+        const ScreenVector d = LineDirection(V3MPRCoronal);
+        const double start = std::atan2(d.y, d.x), radius = 80;
+        auto onCircle = [&](double turn) { return OnCircle(c, radius, start + turn); };
+        const POINT down = onCircle(0), turned = onCircle(pi / 6), further = onCircle(pi / 2);
+        SendMouse(hwnd, WM_MOUSEMOVE, down.x, down.y);
+        ASSERT_EQ(cross->GetHoveredKind(), GXPluginMPRCross::HoverRotate);
+        const V3MPRParam before = Params();
+        SendMouse(hwnd, WM_LBUTTONDOWN, down.x, down.y, MK_LBUTTON);
+        SendMouse(hwnd, WM_MOUSEMOVE, turned.x, turned.y, MK_LBUTTON);
+        const V3MPRParam dragged = Params();
+        ASSERT_NE(std::memcmp(&before, &dragged, sizeof dragged), 0) << "the planes turn";
+        if (captureTaken)
+            SetCapture(scene.host.hwnd());
+        else
+            SendMouse(hwnd, WM_MOUSEMOVE, turned.x, turned.y, 0);
+        SendMouse(hwnd, WM_MOUSEMOVE, further.x, further.y, MK_LBUTTON);
+        const V3MPRParam after = Params();
+        EXPECT_EQ(std::memcmp(&dragged, &after, sizeof after), 0);
+        scene.Paint();
+    }
 }
 
 TEST_F(CrossTest, WithoutACallbackADragIsConsumedAndChangesNothing)

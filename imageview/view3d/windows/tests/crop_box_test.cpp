@@ -232,6 +232,30 @@ TEST_F(CropBox, RefusedStepIsNotCarriedIntoTheNextOne)
     EXPECT_NEAR(VisibleBox().min[0], bound.min[0] + inMm, 1e-3);
 }
 
+TEST_F(CropBox, AFaceDragWhoseReleaseIsLostStopsThere)
+{
+    Show(turnH, turnV);
+    const Box bound = BoundingBox();
+    double mm = 0.0;
+    const POINT step = Travel(0, 2.0, mm);
+    for (bool captureTaken : {true, false}) {
+        SCOPED_TRACE(captureTaken ? "capture taken" : "move without the button");
+        SetVisibleBox(bound);
+        const POINT centre = FaceCentre(0, false);
+        const POINT first{centre.x + step.x, centre.y + step.y};
+        Press(centre);
+        MoveHeld(first);
+        const Box dragged = VisibleBox();
+        ASSERT_NEAR(dragged.min[0], bound.min[0] + mm, 1e-3);
+        if (captureTaken)
+            SetCapture(scene.host.hwnd());
+        else
+            Hover(first);
+        MoveHeld(POINT{first.x + step.x, first.y + step.y});
+        EXPECT_FLOAT_EQ(VisibleBox().min[0], dragged.min[0]);
+    }
+}
+
 TEST_F(CropBox, EdgeShowsTheHandAndConsumesTheMoveButDraggingItMovesNothing)
 {
     Show(turnH, turnV);

@@ -118,6 +118,49 @@ TEST_F(Window3D, ButtonsAndWheelDriveTheVolumeNotThePicture)
     EXPECT_EQ(after.windowCentre, before.windowCentre);
 }
 
+TEST_F(Window3D, ADragWhoseReleaseIsLostEndsWithAFullRenderAndLaterMovesChangeNothing)
+{
+    BuildShown();
+    GXImageObjectEx* image = builder.GetImage();
+    struct Tool
+    {
+        const char* name;
+        UINT down;
+        WPARAM flag;
+        std::function<double()> value; // what the drag changes
+    };
+    const Tool tools[] = {
+        {"ROTATE", WM_LBUTTONDOWN, MK_LBUTTON, [&] { return image->GetImageOrientationPatient()[0]; }},
+        {"WW", WM_RBUTTONDOWN, MK_RBUTTON, [&] { return double(FirstPaletteValue()); }},
+        {"ZOOM", WM_MBUTTONDOWN, MK_MBUTTON, [&] { return double(builder.GetZoom()); }},
+    };
+    for (const Tool& tool : tools) {
+        for (bool captureTaken : {true, false}) {
+            SCOPED_TRACE(std::string(tool.name) +
+                         (captureTaken ? ", capture taken" : ", move without the button"));
+            const double before = tool.value();
+            SendMouse(Hwnd(), tool.down, 60, 50, tool.flag);
+            SendMouse(Hwnd(), WM_MOUSEMOVE, 50, 60, tool.flag);
+            const double dragged = tool.value();
+            ASSERT_NE(dragged, before) << "the drag is under way";
+            ASSERT_TRUE(builder.IsInteracting());
+
+            rendersBefore = builder.GetRenderCounter();
+            if (captureTaken)
+                SetCapture(scene.host.hwnd());
+            else
+                SendMouse(Hwnd(), WM_MOUSEMOVE, 50, 60, 0);
+            EXPECT_FALSE(builder.IsInteracting());
+            EXPECT_EQ(Renders(), 1) << "rendered at full size as at a release";
+
+            SendMouse(Hwnd(), WM_MOUSEMOVE, 30, 80, tool.flag);
+            SendMouse(Hwnd(), WM_MOUSEMOVE, 20, 90, 0);
+            EXPECT_EQ(tool.value(), dragged);
+            EXPECT_EQ(Renders(), 1);
+        }
+    }
+}
+
 TEST_F(Window3D, ImagingModeOneThenZeroLeavesOneThreeDWindowLevelLastOnTheRightButton)
 {
     BuildShown();
