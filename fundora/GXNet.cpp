@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cwchar>
 #include <memory>
@@ -130,7 +131,7 @@ class AsyncRequest
     AsyncRequest() : m_done(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_buffer(kBlockSize) {}
     ~AsyncRequest() { CloseHandle(m_done); }
 
-    static void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void*, DWORD length)
+    static void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD length)
     {
         auto* request = reinterpret_cast<AsyncRequest*>(context);
         if (!request)
@@ -140,7 +141,10 @@ class AsyncRequest
             return;
         }
         request->m_status = status;
-        request->m_length = length;
+        // Bytes ready to read, or bytes read.
+        request->m_length = status == WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE && information
+                                ? *static_cast<const DWORD*>(information)
+                                : length;
         SetEvent(request->m_done);
     }
 
@@ -269,7 +273,15 @@ int GXNet::Download(const char* url, const std::wstring& file, INetCallback* cal
 
     unsigned long long received = 0;
     for (;;) {
-        if (!WinHttpReadData(request.get(), async->Buffer(), kBlockSize, nullptr) ||
+        // Only what has arrived is read: a read of more may wait on this thread for the
+        // rest (Wine fills the whole buffer), where a cancel cannot reach it.
+        if (!WinHttpQueryDataAvailable(request.get(), nullptr) ||
+            !async->Wait(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, cancelled))
+            return stopped(Incomplete);
+        const DWORD available = std::min(async->Length(), kBlockSize);
+        if (available == 0)
+            break;
+        if (!WinHttpReadData(request.get(), async->Buffer(), available, nullptr) ||
             !async->Wait(WINHTTP_CALLBACK_STATUS_READ_COMPLETE, cancelled))
             return stopped(Incomplete);
         const DWORD read = async->Length();

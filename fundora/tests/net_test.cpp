@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <utility>
@@ -110,19 +111,34 @@ TEST_F(GXNetTest, AnAbortedTransferLeavesNoFileAndKeepsAnOlderOne)
 
 TEST_F(GXNetTest, ACancelFromAnotherThreadStopsAStalledTransferAndKeepsAnOlderFile)
 {
+    // What the download thread has received so far.
+    class ReceivedBytes : public INetCallback
+    {
+      public:
+        void OnProgress(double, double received) override { m_received = received; }
+        double Get() const { return m_received; }
+
+      private:
+        std::atomic<double> m_received{0};
+    };
+
     TempFolder::WriteFile(TargetW(), "older installer");
     const std::string body = Body();
     TestHttpReply reply = Reply("200 OK", "Content-Length: 300000\r\n", body);
     reply.pauseAfter = 100000; // then nothing more until the server is released
     TestHttpServer server(reply);
     GXNetCancel cancel;
+    ReceivedBytes progress;
     const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     int result = GXNet::Complete;
     std::thread download([&] {
-        result = GXNet::Download(server.Url("/setup.exe").c_str(), TargetW(), nullptr, &cancel);
+        result = GXNet::Download(server.Url("/setup.exe").c_str(), TargetW(), &progress, &cancel);
         SetEvent(ended);
     });
-    while (!TempFolder::Exists(TargetW() + L".part") && WaitForSingleObject(ended, 10) == WAIT_TIMEOUT) {
+    // Everything before the pause has arrived: the download now waits for the server.
+    const ULONGLONG giveUp = GetTickCount64() + 20000;
+    while (progress.Get() < 100000 && GetTickCount64() < giveUp &&
+           WaitForSingleObject(ended, 10) == WAIT_TIMEOUT) {
     }
     cancel.Cancel();
 
@@ -131,6 +147,7 @@ TEST_F(GXNetTest, ACancelFromAnotherThreadStopsAStalledTransferAndKeepsAnOlderFi
     server.Release();
     download.join();
     CloseHandle(ended);
+    EXPECT_EQ(progress.Get(), 100000.0);
     EXPECT_EQ(result, GXNet::Cancelled);
     EXPECT_TRUE(cancel.IsCancelled());
     EXPECT_EQ(TempFolder::ReadWholeFile(TargetW()), "older installer");
