@@ -23,6 +23,7 @@ class GXUtil
     static bool IsDir(const wchar_t* path);
     // Makes the folder and any missing parent; true when it exists afterwards.
     static bool CreateDir(const char* path);
+    static bool CreateDir(const wchar_t* path);
 
     // The folder of the running program, ending in a separator.
     static GXString GetModulePath();

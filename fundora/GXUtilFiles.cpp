@@ -64,6 +64,11 @@ bool GXUtil::CreateDir(const char* path)
     return MakeFolder(C2WStr(path), 0);
 }
 
+bool GXUtil::CreateDir(const wchar_t* path)
+{
+    return path && MakeFolder(path, 0);
+}
+
 GXString GXUtil::GetModulePath()
 {
     std::wstring path(MAX_PATH, L'\0');

@@ -1,8 +1,12 @@
 #include "DownloadJob.h"
 
-#include <GXNet.h>
-
 #include <thread>
+
+namespace {
+
+constexpr DWORD kPostRetryMs = 20;
+
+} // namespace
 
 DownloadJob::DownloadJob(HWND window, const UpdateTexts& texts, InstallerActions actions)
     : texts_(texts), actions_(std::move(actions)), window_(window)
@@ -11,10 +15,14 @@ DownloadJob::DownloadJob(HWND window, const UpdateTexts& texts, InstallerActions
 
 void DownloadJob::OnProgress(double total, double received)
 {
+    const unsigned long long now = GetTickCount64();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         total_ = total;
         received_ = received;
+        if (lastProgressPost_ != 0 && now - lastProgressPost_ < kProgressIntervalMs)
+            return;
+        lastProgressPost_ = now;
     }
     Post(kProgressMessage);
 }
@@ -31,7 +39,7 @@ std::wstring DownloadJob::GetFileName() const
     return fileName_;
 }
 
-std::string DownloadJob::GetTargetPath() const
+std::wstring DownloadJob::GetTargetPath() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return targetPath_;
@@ -45,9 +53,13 @@ DownloadOutcome DownloadJob::GetOutcome() const
 
 void DownloadJob::Cancel()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (outcome_ == DownloadOutcome::Running)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (outcome_ != DownloadOutcome::Running)
+            return;
         cancelled_ = true;
+    }
+    transfer_.Cancel();
 }
 
 void DownloadJob::Detach()
@@ -62,29 +74,34 @@ bool DownloadJob::IsCancelled() const
     return cancelled_;
 }
 
-void DownloadJob::Post(UINT message)
+bool DownloadJob::Post(UINT message)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (window_)
-        PostMessageW(window_, message, 0, 0);
+    return !window_ || PostMessageW(window_, message, 0, 0) || !IsWindow(window_);
+}
+
+void DownloadJob::PostUntilDelivered(UINT message)
+{
+    while (!Post(message))
+        Sleep(kPostRetryMs);
 }
 
 void DownloadJob::Finish(DownloadOutcome outcome)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        outcome_ = cancelled_ ? DownloadOutcome::Cancelled : outcome;
+        outcome_ = cancelled_ && outcome != DownloadOutcome::Opened ? DownloadOutcome::Cancelled : outcome;
     }
-    Post(kFinishedMessage);
+    PostUntilDelivered(kFinishedMessage);
 }
 
 void DownloadJob::Run()
 {
-    const std::string folder = DownloadsFolder();
+    const std::wstring folder = DownloadsFolder();
     const std::wstring name = InstallerFileName(texts_[1]);
     if (folder.empty() || name.empty())
         return Finish(DownloadOutcome::Failed);
-    const std::string target = folder + "\\" + ToAnsiExactly(name);
+    const std::wstring target = folder + L"\\" + name;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         fileName_ = name;
@@ -92,25 +109,28 @@ void DownloadJob::Run()
     }
     Post(kFileNameMessage);
 
-    const int result = GXNet::Download(texts_[3].c_str(), target.c_str(), this);
-    if (IsCancelled()) {
-        if (result == GXNet::Complete)
-            DeleteFileA(target.c_str());
-        return Finish(DownloadOutcome::Cancelled);
-    }
-    if (result != GXNet::Complete)
-        return Finish(DownloadOutcome::Failed);
-    // A cancel that comes while the file is checked still keeps it closed.
+    const int result = GXNet::Download(texts_[3].c_str(), target, this, &transfer_);
+    // A cancel that comes while the file is checked still keeps it closed; a cancelled
+    // download leaves nothing behind.
     InstallerActions actions = actions_;
-    actions.open = [this](const std::string& path) { return !IsCancelled() && actions_.open(path); };
-    switch (OpenVerifiedInstaller(target, actions)) {
-    case InstallerOpening::Opened:
-        return Finish(DownloadOutcome::Opened);
-    case InstallerOpening::NotVerified:
-        return Finish(DownloadOutcome::NotVerified);
-    case InstallerOpening::OpenFailed:
-        return Finish(DownloadOutcome::OpenFailed);
+    actions.open = [this](const std::wstring& path) { return !IsCancelled() && actions_.open(path); };
+    DownloadOutcome outcome = DownloadOutcome::Failed;
+    if (result == GXNet::Complete && !IsCancelled()) {
+        switch (OpenVerifiedInstaller(target, actions)) {
+        case InstallerOpening::Opened:
+            outcome = DownloadOutcome::Opened;
+            break;
+        case InstallerOpening::NotVerified:
+            outcome = DownloadOutcome::NotVerified;
+            break;
+        case InstallerOpening::OpenFailed:
+            outcome = DownloadOutcome::OpenFailed;
+            break;
+        }
     }
+    if (IsCancelled() && result == GXNet::Complete && outcome != DownloadOutcome::Opened)
+        DeleteFileW(target.c_str());
+    Finish(outcome);
 }
 
 void StartDownloadThread(std::shared_ptr<DownloadJob> job)

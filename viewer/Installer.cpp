@@ -3,6 +3,7 @@
 #include <GXUtil.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 #include <softpub.h>
 #include <wintrust.h>
 
@@ -38,15 +39,16 @@ bool IsDeviceName(const std::wstring& lowerName)
 
 } // namespace
 
-std::string DownloadsFolder()
+std::wstring DownloadsFolder()
 {
-    char profile[MAX_PATH + 1] = {};
-    const DWORD length = GetEnvironmentVariableA("USERPROFILE", profile, sizeof(profile));
-    if (length == 0 || length > MAX_PATH)
-        return std::string();
-    const std::string folder = std::string(profile) + "\\Downloads";
-    if (!GXUtil::DirExist(folder.c_str()) && !GXUtil::CreateDir(folder.c_str()))
-        return std::string();
+    wchar_t* path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_DONT_VERIFY, nullptr, &path);
+    const std::wstring folder = SUCCEEDED(result) && path ? path : L"";
+    CoTaskMemFree(path);
+    // Made as a plain folder: the shell's own making may link it elsewhere (Wine links it
+    // to the home folder).
+    if (folder.empty() || !GXUtil::CreateDir(folder.c_str()))
+        return std::wstring();
     return folder;
 }
 
@@ -62,25 +64,9 @@ std::wstring InstallerFileName(const std::string& offeredUtf8)
     });
     const std::wstring lower = Lower(name);
     if (!plain || IsDeviceName(lower) || !(EndsWith(lower, L".exe") || EndsWith(lower, L".msi")) ||
-        lower.rfind(L'.') == 0 || ToAnsiExactly(name).empty())
+        lower.rfind(L'.') == 0)
         return std::wstring();
     return name;
-}
-
-std::string ToAnsiExactly(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    BOOL usedDefault = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()), nullptr,
-                                         0, nullptr, &usedDefault);
-    if (size <= 0 || usedDefault)
-        return std::string();
-    std::string ansi(size_t(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()), ansi.data(), size,
-                        nullptr, &usedDefault);
-    // A round trip must give the same text.
-    return usedDefault || GXUtil::C2WStr(ansi.c_str()) != text ? std::string() : ansi;
 }
 
 bool HasValidCodeSignature(HANDLE file, const std::wstring& path)
@@ -104,25 +90,24 @@ bool HasValidCodeSignature(HANDLE file, const std::wstring& path)
     return status == ERROR_SUCCESS;
 }
 
-bool OpenWithShell(const std::string& path)
+bool OpenWithShell(const std::wstring& path)
 {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const HINSTANCE result = ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (SUCCEEDED(com))
         CoUninitialize();
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-InstallerOpening OpenVerifiedInstaller(const std::string& path, const InstallerActions& actions)
+InstallerOpening OpenVerifiedInstaller(const std::wstring& path, const InstallerActions& actions)
 {
-    const std::wstring widePath = GXUtil::C2WStr(path.c_str());
     // Readers may share the file while it is checked and opened; writers may not.
-    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return InstallerOpening::NotVerified;
     InstallerOpening opening = InstallerOpening::NotVerified;
-    if (actions.verify(file, widePath))
+    if (actions.verify(file, path))
         opening = actions.open(path) ? InstallerOpening::Opened : InstallerOpening::OpenFailed;
     CloseHandle(file);
     return opening;

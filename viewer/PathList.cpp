@@ -1,14 +1,17 @@
 #include "PathList.h"
 
 #include <GXArray.h>
+#include <GXPath.h>
 #include <GXUtil.h>
 
-#include <vector>
+#include <string>
 
 namespace {
 
-void AddFolderFiles(GXArray<GXString>& paths, const GXArray<GXString>& files)
+void AddFolderFiles(const std::wstring& folder, GXArray<GXString>& paths)
 {
+    GXArray<GXString> files;
+    GXUtil::FindFiles(folder.c_str(), files, true);
     for (int i = 0; i < files.GetLength(); ++i)
         paths.Add(files.GetValue(i));
 }
@@ -24,14 +27,14 @@ void AddCommandLinePaths(const wchar_t* commandLine, GXArray<GXString>& paths)
     if (!arguments)
         return;
     for (int i = 1; i < count; ++i) {
-        const GXString path(arguments[i]);
-        if (GXUtil::DirExist(path.c_str())) {
-            GXArray<GXString> files;
-            GXUtil::FindFiles(path.c_str(), files, true);
-            AddFolderFiles(paths, files);
-        } else if (GXUtil::FileExist(path.c_str())) {
-            paths.Add(path);
+        const std::wstring argument = arguments[i];
+        if (GXUtil::IsDir(argument.c_str())) {
+            AddFolderFiles(argument, paths);
+            continue;
         }
+        const GXString path = GXPath::ToAnsiPath(argument);
+        if (GXUtil::FileExist(path.c_str()))
+            paths.Add(path);
     }
     LocalFree(arguments);
 }
@@ -41,15 +44,13 @@ void AddDroppedPaths(HDROP drop, GXArray<GXString>& paths)
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        std::vector<wchar_t> buffer(length + 1, L'\0');
-        if (DragQueryFileW(drop, i, buffer.data(), length + 1) != length)
+        std::wstring path(length + 1, L'\0');
+        if (length == 0 || DragQueryFileW(drop, i, path.data(), length + 1) != length)
             continue;
-        if (GXUtil::IsDir(buffer.data())) {
-            GXArray<GXString> files;
-            GXUtil::FindFiles(buffer.data(), files, true);
-            AddFolderFiles(paths, files);
-        } else {
-            paths.Add(GXString(buffer.data()));
-        }
+        path.resize(length);
+        if (GXUtil::IsDir(path.c_str()))
+            AddFolderFiles(path, paths);
+        else
+            paths.Add(GXPath::ToAnsiPath(path));
     }
 }

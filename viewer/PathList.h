@@ -1,5 +1,6 @@
 #pragma once
-// Path lists handed to the 2D view control: an owning array of ANSI paths.
+// Path lists handed on by the viewer: an owning array of ANSI paths. A name that the
+// ANSI code page cannot spell is handed on in its short form, which still opens the file.
 #include <GXArray.h>
 #include <GXString.h>
 

@@ -194,10 +194,10 @@ void ViewerSeriesList::UpdateSeriesItem(SeriesRecord& record)
     IGXDcmObject* middle = series->GetObjectAt(count / 2);
     if (!middle)
         return;
-    if (!record.thumbnailTried) {
-        record.thumbnailTried = true;
+    // A series whose middle file could not be drawn yet (still loading, no pixels) is tried
+    // again on the next refresh, until one picture is made.
+    if (!record.hasThumbnail)
         MakeThumbnail(record, middle->GetFilePath());
-    }
     const std::wstring label = SeriesLabel(middle);
     if (!label.empty())
         if (dui::Control* text = EntryLabel(record.entry))
@@ -214,6 +214,7 @@ void ViewerSeriesList::MakeThumbnail(SeriesRecord& record, const char* path)
     const std::wstring name = GXUtil::C2WStr(record.uid.c_str());
     if (!pm_.AddImage(name, bitmap, false))
         DeleteObject(bitmap);
+    record.hasThumbnail = true;
     if (dui::Control* thumbnail = EntryThumbnail(record.entry))
         thumbnail->SetBkImage(name);
 }

@@ -47,7 +47,7 @@ class ViewerSeriesList : public dui::WindowBase, public dui::INotify
         std::string uid;
         IGXDcmSeries* series = nullptr;
         dui::Container* entry = nullptr;
-        bool thumbnailTried = false;
+        bool hasThumbnail = false;
     };
     struct StudyRecord
     {

@@ -5,6 +5,15 @@
 
 #include <GXUtil.h>
 
+namespace {
+
+// Reads the progress once more after the last message, which the download thread may
+// have left unposted.
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressTimerMarginMs = 50;
+
+} // namespace
+
 ViewerUpdateWindow::ViewerUpdateWindow(const UpdateTexts& texts, InstallerActions actions)
     : texts_(texts), actions_(std::move(actions))
 {
@@ -20,6 +29,14 @@ LRESULT ViewerUpdateWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam
         SizeSkinPopup(GetHWND(), pm_, wParam, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case DownloadJob::kProgressMessage:
+        OnDownloadProgress();
+        SetTimer(GetHWND(), kProgressTimer, DownloadJob::kProgressIntervalMs + kProgressTimerMarginMs,
+                 nullptr);
+        return 0;
+    case WM_TIMER:
+        if (wParam != kProgressTimer)
+            break;
+        KillTimer(GetHWND(), kProgressTimer);
         OnDownloadProgress();
         return 0;
     case DownloadJob::kFinishedMessage:

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,6 +107,63 @@ TEST_F(GXNetTest, AnAbortedTransferLeavesNoFileAndKeepsAnOlderOne)
     EXPECT_FALSE(TempFolder::Exists(TargetW() + L".part"));
     for (const auto& call : m_progress.calls)
         EXPECT_LE(call.second, 100000.0);
+}
+
+TEST_F(GXNetTest, ACancelFromAnotherThreadStopsAStalledTransferAndKeepsAnOlderFile)
+{
+    // What the download thread has received so far.
+    class ReceivedBytes : public INetCallback
+    {
+      public:
+        void OnProgress(double, double received) override { m_received = received; }
+        double Get() const { return m_received; }
+
+      private:
+        std::atomic<double> m_received{0};
+    };
+
+    TempFolder::WriteFile(TargetW(), "older installer");
+    const std::string body = Body();
+    TestHttpReply reply = Reply("200 OK", "Content-Length: 300000\r\n", body);
+    reply.pauseAfter = 100000; // then nothing more until the server is released
+    TestHttpServer server(reply);
+    GXNetCancel cancel;
+    ReceivedBytes progress;
+    const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    int result = GXNet::Complete;
+    std::thread download([&] {
+        result = GXNet::Download(server.Url("/setup.exe").c_str(), TargetW(), &progress, &cancel);
+        SetEvent(ended);
+    });
+    // Everything before the pause has arrived: the download now waits for the server.
+    const ULONGLONG giveUp = GetTickCount64() + 20000;
+    while (progress.Get() < 100000 && GetTickCount64() < giveUp &&
+           WaitForSingleObject(ended, 10) == WAIT_TIMEOUT) {
+    }
+    cancel.Cancel();
+
+    // A watchdog only: the download returns at once, long before it runs out.
+    EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0) << "the download still waits for the server";
+    server.Release();
+    download.join();
+    CloseHandle(ended);
+    EXPECT_EQ(progress.Get(), 100000.0);
+    EXPECT_EQ(result, GXNet::Cancelled);
+    EXPECT_TRUE(cancel.IsCancelled());
+    EXPECT_EQ(TempFolder::ReadWholeFile(TargetW()), "older installer");
+    EXPECT_FALSE(TempFolder::Exists(TargetW() + L".part"));
+}
+
+TEST_F(GXNetTest, ACancelledDownloadDoesNotStart)
+{
+    TestHttpServer server(Reply("200 OK", "Content-Length: 4\r\n", "data"));
+    GXNetCancel cancel;
+    cancel.Cancel();
+    EXPECT_EQ(GXNet::Download(server.Url("/setup.exe").c_str(), TargetW(), &m_progress, &cancel),
+              GXNet::Cancelled);
+    EXPECT_FALSE(TempFolder::Exists(TargetW()));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(m_progress.calls.empty());
 }
 
 TEST_F(GXNetTest, AnErrorStatusIsAFailure)

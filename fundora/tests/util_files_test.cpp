@@ -196,7 +196,13 @@ TEST(GXUtilFiles, CreateDirMakesMissingParentsToo)
     TempFolder::WriteFile(folder / L"file", "x");
     EXPECT_FALSE(GXUtil::CreateDir(Ansi(folder / L"file\\below").c_str()));
     EXPECT_FALSE(GXUtil::CreateDir(""));
-    EXPECT_FALSE(GXUtil::CreateDir(nullptr));
+    EXPECT_FALSE(GXUtil::CreateDir(static_cast<const char*>(nullptr)));
+    EXPECT_FALSE(GXUtil::CreateDir(static_cast<const wchar_t*>(nullptr)));
+
+    // Wide paths name folders that the ANSI code page cannot spell.
+    const std::wstring wide = folder / L"\u0417\u0430\u0433\u0440\u0443\u0437\u043A\u0438\\\u4E0B";
+    EXPECT_TRUE(GXUtil::CreateDir(wide.c_str()));
+    EXPECT_TRUE(GXUtil::IsDir(wide.c_str()));
 }
 
 TEST(GXUtilFiles, ModulePathIsTheFolderOfThisProgram)

@@ -5,11 +5,9 @@
 #include <GXArray.h>
 #include <GXDcmText.h>
 #include <GXUtil.h>
-
-#include <shellapi.h>
+#include <PathList.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -35,30 +33,6 @@ std::wstring IndentedTag(const AttributeItem& item)
     return std::wstring(2 * size_t(indent), L' ') + GXUtil::C2WStr(item.tagText.c_str());
 }
 
-// The paths that a drop names: a folder stands for every file below it.
-std::vector<GXString> DroppedPaths(HDROP drop)
-{
-    std::vector<GXString> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        // The whole path, however long: a shortened one could name another file.
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-        const UINT length = DragQueryFileW(drop, i, path.data(), UINT(path.size()));
-        if (length == 0)
-            continue;
-        path.resize(length);
-        if (!GXUtil::IsDir(path.c_str())) {
-            paths.push_back(GXString(path.c_str()));
-            continue;
-        }
-        GXArray<GXString> files;
-        GXUtil::FindFiles(path.c_str(), files, true);
-        for (int j = 0; j < files.GetLength(); ++j)
-            paths.push_back(files.GetValue(j));
-    }
-    return paths;
-}
-
 } // namespace
 
 TagscopeDlg::TagscopeDlg(const GXString& path) : Dialog(IDD_TAGSCOPE), m_path(path) {}
@@ -75,7 +49,8 @@ BOOL TagscopeDlg::OnInitDialog()
     else
         LoadFile(m_path);
     m_resizer.Initialize(GetHwnd(), MinimumLayout);
-    m_resizer.AddChild(IDC_TAGSCOPE_LIST, winfw::Anchor::TopRight, winfw::StretchWidth | winfw::StretchHeight);
+    m_resizer.AddChild(IDC_TAGSCOPE_LIST, winfw::Anchor::TopRight,
+                       winfw::StretchWidth | winfw::StretchHeight);
     m_resizer.AddChild(IDC_TAGSCOPE_CLOSE, winfw::Anchor::BottomRight, winfw::StretchNone);
     return TRUE;
 }
@@ -84,11 +59,11 @@ void TagscopeDlg::SetIcons()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IconGroupSmall), IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                     LR_SHARED));
-    const auto large = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IconGroupLarge), IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                                     LR_SHARED));
+                                                     GetSystemMetrics(SM_CXSMICON),
+                                                     GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    const auto large =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IconGroupLarge), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED));
     if (small)
         SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     if (large)
@@ -141,10 +116,11 @@ void TagscopeDlg::FillTagList()
 
 LRESULT TagscopeDlg::OnDropFiles(HDROP drop)
 {
-    const std::vector<GXString> paths = DroppedPaths(drop);
+    GXArray<GXString> paths;
+    AddDroppedPaths(drop, paths);
     DragFinish(drop);
-    if (!paths.empty())
-        LoadFile(paths.front());
+    if (paths.GetLength() > 0)
+        LoadFile(paths.GetValue(0));
     return 0;
 }
 
@@ -161,7 +137,8 @@ INT_PTR TagscopeDlg::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam)
     m_resizer.HandleMessage(msg, wParam, lParam);
     switch (msg) {
     case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{MinimumTrackSize.cx, MinimumTrackSize.cy};
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize =
+            POINT{MinimumTrackSize.cx, MinimumTrackSize.cy};
         break;
     case WM_DROPFILES:
         return OnDropFiles(reinterpret_cast<HDROP>(wParam));

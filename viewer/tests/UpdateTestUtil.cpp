@@ -47,3 +47,36 @@ std::vector<std::wstring> MessageBoxAnswerer::Texts()
 {
     return g_boxTexts;
 }
+
+namespace {
+
+// Where the shell keeps the user's Downloads folder.
+const wchar_t kUserShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kDownloadsSetting[] = L"{374DE290-123F-4565-9164-39C4925E467B}";
+
+} // namespace
+
+TempDownloads::TempDownloads(const std::wstring& name) : m_path(m_folder / name)
+{
+    RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                    nullptr, &m_key, nullptr);
+    DWORD size = 0;
+    m_hadSetting =
+        RegQueryValueExW(m_key, kDownloadsSetting, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
+    if (m_hadSetting) {
+        m_setting.resize(size);
+        RegQueryValueExW(m_key, kDownloadsSetting, nullptr, &m_type, m_setting.data(), &size);
+    }
+    RegSetValueExW(m_key, kDownloadsSetting, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(m_path.c_str()),
+                   DWORD((m_path.size() + 1) * sizeof(wchar_t)));
+}
+
+TempDownloads::~TempDownloads()
+{
+    if (m_hadSetting)
+        RegSetValueExW(m_key, kDownloadsSetting, 0, m_type, m_setting.data(), DWORD(m_setting.size()));
+    else
+        RegDeleteValueW(m_key, kDownloadsSetting);
+    RegCloseKey(m_key);
+}

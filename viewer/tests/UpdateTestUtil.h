@@ -22,23 +22,24 @@ class WebServicesAt
     ~WebServicesAt() { Web_SetServiceSettings(WebServiceSettings{""}); }
 };
 
-// USERPROFILE names a fresh folder (without "Downloads") while it lives.
-class TempProfile
+// The shell's Downloads folder is moved to a fresh folder, not made yet, while it lives
+// (as a user may move it); the user's setting comes back afterwards.
+class TempDownloads
 {
   public:
-    TempProfile()
-    {
-        char saved[MAX_PATH + 1] = {};
-        GetEnvironmentVariableA("USERPROFILE", saved, sizeof(saved));
-        m_saved = saved;
-        SetEnvironmentVariableW(L"USERPROFILE", m_folder.Path().c_str());
-    }
-    ~TempProfile() { SetEnvironmentVariableA("USERPROFILE", m_saved.c_str()); }
-    std::wstring Downloads() const { return m_folder / L"Downloads"; }
+    explicit TempDownloads(const std::wstring& name = L"Downloads");
+    ~TempDownloads();
+    TempDownloads(const TempDownloads&) = delete;
+    TempDownloads& operator=(const TempDownloads&) = delete;
+    const std::wstring& Path() const { return m_path; }
 
   private:
     TempFolder m_folder;
-    std::string m_saved;
+    std::wstring m_path;
+    HKEY m_key = nullptr;
+    bool m_hadSetting = false;
+    DWORD m_type = 0;
+    std::vector<BYTE> m_setting;
 };
 
 // While it lives, every message box of this thread is read and answered with OK as

@@ -1,7 +1,9 @@
 // The main window with its 2D view control, loading pydicom's files for real: the list
 // that the load events build, clicks on it, selection from the control, drops.
+#include "CodePageNames.h"
 #include "MainWindow.h"
 #include "PathList.h"
+#include "TempFolder.h"
 #include "ViewerTestUtil.h"
 
 #include <IGXDcmDataCenter.h>
@@ -342,4 +344,39 @@ TEST_F(MainWindowLoadTest, TheListIsRebuiltAfterEveryTenthFileFromTheNinthAndWhe
     EXPECT_EQ(rebuiltAfter, (std::vector<int>{9, 19}));
     window.OnLoadFinished(GXViewerLoadResult{});
     EXPECT_EQ(changes, 3 * series);
+}
+
+TEST_F(MainWindowLoadTest, ANameOutsideTheCodePageOpensFromTheCommandLineAndByDrop)
+{
+    const std::wstring& name = kNameOutsideCodePage;
+    ASSERT_TRUE(AnsiCodePageLacks(name)) << "code page " << GetACP();
+    TempFolder temp;
+    const std::wstring folder = temp / name;
+    const std::wstring file = folder + L"\\" + name + L".dcm";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(Wide(WindowsPath(TestFile("CT_small.dcm"))).c_str(), file.c_str(), TRUE));
+    const auto expected = ReadSeries({TestFile("CT_small.dcm")});
+    ASSERT_EQ(expected.size(), 1u);
+
+    struct Case
+    {
+        const char* way;
+        std::wstring path;
+        bool drop;
+    };
+    const Case cases[] = {
+        {"command line, file", file, false},
+        {"command line, folder", folder, false},
+        {"drop, file", file, true},
+        {"drop, folder", folder, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        control()->Clear();
+        if (c.drop)
+            Drop({c.path});
+        else
+            LoadCommandLine(L"\"" + c.path + L"\"");
+        CheckList(expected);
+    }
 }

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "TempFolder.h"
 #include "ViewerTestUtil.h"
 
 #include <IGXDcmDataCenter.h>
@@ -6,6 +7,7 @@
 #include <IGXDcmSeries.h>
 #include <IGXDcmStudy.h>
 
+#include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,8 +16,9 @@
 namespace {
 
 // The main window with pydicom's dicomdirtests folder walked into its list.
-class SeriesListTest : public testing::Test {
-protected:
+class SeriesListTest : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_NE(window.CreateMain(), nullptr);
@@ -34,8 +37,14 @@ protected:
     }
 
     ViewerSeriesList& list() { return window.GetSeriesList(); }
-    dui::Container* Item(int index) { return dynamic_cast<dui::Container*>(list().GetListControl()->GetItemAt(index)); }
-    static dui::Option* OptionOf(dui::Container* item) { return dynamic_cast<dui::Option*>(item->GetItemAt(0)); }
+    dui::Container* Item(int index)
+    {
+        return dynamic_cast<dui::Container*>(list().GetListControl()->GetItemAt(index));
+    }
+    static dui::Option* OptionOf(dui::Container* item)
+    {
+        return dynamic_cast<dui::Option*>(item->GetItemAt(0));
+    }
     static std::wstring EntryLabel(dui::Container* entry)
     {
         return static_cast<dui::Container*>(entry->GetItemAt(2))->GetItemAt(0)->GetText();
@@ -81,7 +90,8 @@ TEST_F(SeriesListTest, HeaderShowsDateTimeAndPatientName)
     ASSERT_EQ(date.size(), 8u);
     auto* lines = static_cast<dui::Container*>(Item(0)->GetItemAt(2));
     const std::string shown(lines->GetItemAt(0)->GetText().begin(), lines->GetItemAt(0)->GetText().end());
-    EXPECT_EQ(shown.substr(0, 11), date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) + " ");
+    EXPECT_EQ(shown.substr(0, 11),
+              date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) + " ");
     EXPECT_EQ(shown.substr(11, 3), time.substr(0, 2) + ":");
     EXPECT_EQ(std::wstring(name.begin(), name.end()), lines->GetItemAt(1)->GetText());
 }
@@ -145,6 +155,53 @@ TEST_F(SeriesListTest, ClearAllEmptiesAndHidesTheList)
     EXPECT_FALSE(IsWindowVisible(list()));
     const char* uid = center->GetStudyAt(0)->GetSeriesAt(0)->GetSeriesInstanceUID();
     EXPECT_EQ(list().GetPaintManager().GetImage(std::wstring(uid, uid + strlen(uid))), nullptr);
+}
+
+TEST(SeriesListThumbnail, IsTriedAgainOnEveryRefreshUntilOneIsMade)
+{
+    // CT_small.dcm as two images of a new series: the first without its pixel data.
+    TempFolder folder;
+    std::string paths[2];
+    for (int i = 0; i < 2; ++i) {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+        DcmDataset* data = file.getDataset();
+        data->putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.2.1143.77.1");
+        data->putAndInsertString(DCM_SOPInstanceUID, i == 0 ? "1.2.826.0.1.3680043.2.1143.77.1.1"
+                                                            : "1.2.826.0.1.3680043.2.1143.77.1.2");
+        data->putAndInsertString(DCM_InstanceNumber, i == 0 ? "1" : "2");
+        if (i == 0)
+            delete data->remove(DCM_PixelData);
+        paths[i] = GXString((folder / (L"image" + std::to_wstring(i) + L".dcm")).c_str()).c_str();
+        ASSERT_TRUE(file.saveFile(paths[i].c_str(), EXS_LittleEndianExplicit).good());
+    }
+
+    CMainWindow window;
+    ASSERT_NE(window.CreateMain(), nullptr);
+    IGXDcmDataCenter* center = CreateDcmDataCenter();
+    ViewerSeriesList& list = window.GetSeriesList();
+    const std::wstring name = L"1.2.826.0.1.3680043.2.1143.77.1";
+    GXArray<IGXDcmObject*> objects;
+    const auto thumbnailControl = [&] {
+        auto* entry = dynamic_cast<dui::Container*>(list.GetListControl()->GetItemAt(1));
+        return entry ? entry->GetItemAt(1) : nullptr;
+    };
+
+    // One image, the middle one, has no pixels: no picture yet.
+    ASSERT_TRUE(center->LoadFile(paths[0].c_str(), objects));
+    window.WalkDataCenter(center);
+    ASSERT_NE(thumbnailControl(), nullptr);
+    EXPECT_EQ(list.GetPaintManager().GetImage(name), nullptr);
+    EXPECT_TRUE(thumbnailControl()->GetBkImage().empty());
+
+    // The next refresh finds the second image in the middle and makes the picture.
+    ASSERT_TRUE(center->LoadFile(paths[1].c_str(), objects));
+    window.WalkDataCenter(center);
+    EXPECT_NE(list.GetPaintManager().GetImage(name), nullptr);
+    EXPECT_EQ(thumbnailControl()->GetBkImage(), name);
+
+    list.ClearAll();
+    ReleaseDcmDataCenter(center);
 }
 
 // With ORVA_VIEWER_HOLD_MS set, the loaded window stays up that long for a screenshot.

@@ -1,5 +1,5 @@
-// The download window and its thread against a local server, with USERPROFILE in a
-// temporary folder.
+// The download window and its thread against a local server, with the shell's Downloads
+// folder moved to a temporary folder.
 // Winsock before windows.h.
 #include "UpdateTestUtil.h"
 
@@ -10,8 +10,11 @@
 #include <GXUtil.h>
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
+#include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -41,7 +44,7 @@ UpdateTexts Offer(const std::string& file, const std::string& url)
 // Opens nothing; remembers what it was asked to open (on the download thread).
 struct OpenRecorder
 {
-    std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::vector<std::wstring>> opened = std::make_shared<std::vector<std::wstring>>();
 
     InstallerActions Actions(bool signatureVerifies) const
     {
@@ -49,7 +52,7 @@ struct OpenRecorder
         if (signatureVerifies)
             actions.verify = [](HANDLE, const std::wstring&) { return true; };
         auto list = opened;
-        actions.open = [list](const std::string& path) {
+        actions.open = [list](const std::wstring& path) {
             list->push_back(path);
             return true;
         };
@@ -57,10 +60,46 @@ struct OpenRecorder
     }
 };
 
-std::string Ansi(const std::wstring& path)
+// The Downloads folder as the shell names it.
+std::wstring KnownDownloadsFolder()
 {
-    return GXString(path.c_str()).c_str();
+    wchar_t* path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_DONT_VERIFY, nullptr, &path);
+    const std::wstring folder = SUCCEEDED(result) && path ? path : L"<none>";
+    CoTaskMemFree(path);
+    return folder;
 }
+
+// Counts the messages that a download job posts to its window.
+class MessageCounter
+{
+  public:
+    MessageCounter()
+    {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = Count;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"DownloadMessageCounter";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 windowClass.hInstance, nullptr);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~MessageCounter() { DestroyWindow(m_window); }
+    operator HWND() const { return m_window; }
+    int Of(UINT message) const { return m_counts.count(message) ? m_counts.at(message) : 0; }
+
+  private:
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (auto* counter = reinterpret_cast<MessageCounter*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            ++counter->m_counts[message];
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND m_window = nullptr;
+    std::map<UINT, int> m_counts;
+};
 
 } // namespace
 
@@ -88,8 +127,8 @@ TEST(UpdateWindow, SizesAndPercentOfTheProgressLine)
 
 TEST(UpdateWindow, SavesTheInstallerInTheDownloadsFolderUnderItsLastNameAndOpensIt)
 {
-    TempProfile profile;
-    ASSERT_FALSE(TempFolder::Exists(profile.Downloads()));
+    TempDownloads downloads;
+    ASSERT_FALSE(TempFolder::Exists(downloads.Path()));
     const std::string installer = Installer(300000);
     TestHttpServer server(Body(installer));
     OpenRecorder recorder;
@@ -98,9 +137,9 @@ TEST(UpdateWindow, SavesTheInstallerInTheDownloadsFolderUnderItsLastNameAndOpens
     const UpdateTexts texts = Offer("..\\sub/dir\\OrvaSetup-1.8.0.exe", server.Url("/files/setup.exe"));
     EXPECT_EQ(RunUpdateWindow(nullptr, texts, recorder.Actions(true)), DownloadOutcome::Opened);
 
-    const std::wstring target = profile.Downloads() + L"\\OrvaSetup-1.8.0.exe";
+    const std::wstring target = downloads.Path() + L"\\OrvaSetup-1.8.0.exe";
     EXPECT_EQ(TempFolder::ReadWholeFile(target), installer);
-    EXPECT_EQ(*recorder.opened, std::vector<std::string>{Ansi(target)});
+    EXPECT_EQ(*recorder.opened, std::vector<std::wstring>{target});
     EXPECT_TRUE(MessageBoxAnswerer::Texts().empty());
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].target, "/files/setup.exe");
@@ -108,7 +147,7 @@ TEST(UpdateWindow, SavesTheInstallerInTheDownloadsFolderUnderItsLastNameAndOpens
 
 TEST(UpdateWindow, ShowsTheNameAndProgressAndClosingItCancels)
 {
-    TempProfile profile;
+    TempDownloads downloads;
     TestHttpReply reply = Body(Installer(10 * kMB));
     reply.pauseAfter = 3 * kMB;
     TestHttpServer server(reply);
@@ -129,13 +168,13 @@ TEST(UpdateWindow, ShowsTheNameAndProgressAndClosingItCancels)
     EXPECT_TRUE(PumpUntil([&] { return value->GetText() == L"3.00 MB/10.00 MB"; }));
     EXPECT_EQ(progress->GetValue(), 30);
     EXPECT_EQ(pm.FindControl(L"downloadFileNameLabel")->GetText(), L"OrvaSetup.exe");
-    const std::wstring target = profile.Downloads() + L"\\OrvaSetup.exe";
+    const std::wstring target = downloads.Path() + L"\\OrvaSetup.exe";
     EXPECT_FALSE(TempFolder::Exists(target));
 
+    // The server still holds back the rest: the cancel alone ends the download.
     const std::shared_ptr<DownloadJob> job = window.GetJob();
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(window.GetHWND(), nullptr);
-    server.Release();
     EXPECT_TRUE(PumpUntil([&] { return job->GetOutcome() != DownloadOutcome::Running; }));
     EXPECT_EQ(job->GetOutcome(), DownloadOutcome::Cancelled);
     EXPECT_TRUE(recorder.opened->empty());
@@ -145,7 +184,7 @@ TEST(UpdateWindow, ShowsTheNameAndProgressAndClosingItCancels)
 
 TEST(UpdateWindow, WithoutASizeFromTheServerTheProgressStaysAtOne)
 {
-    TempProfile profile;
+    TempDownloads downloads;
     TestHttpReply reply = Body(Installer(900 * 1024));
     reply.withLength = false;
     // A whole number of the download's 64 KB reads: Wine's WinHTTP fills each read
@@ -173,21 +212,21 @@ TEST(UpdateWindow, WithoutASizeFromTheServerTheProgressStaysAtOne)
 
 TEST(UpdateWindow, AnUnsignedInstallerIsKeptButNotOpenedAndTheUserIsTold)
 {
-    TempProfile profile;
+    TempDownloads downloads;
     TestHttpServer server(Body("MZ" + Installer(5000)));
     OpenRecorder recorder;
     MessageBoxAnswerer boxes;
     const UpdateTexts texts = Offer("OrvaSetup.exe", server.Url("/setup.exe"));
     EXPECT_EQ(RunUpdateWindow(nullptr, texts, recorder.Actions(false)), DownloadOutcome::NotVerified);
     EXPECT_TRUE(recorder.opened->empty());
-    EXPECT_TRUE(TempFolder::Exists(profile.Downloads() + L"\\OrvaSetup.exe"));
+    EXPECT_TRUE(TempFolder::Exists(downloads.Path() + L"\\OrvaSetup.exe"));
     ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
     EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"no valid code signature"), std::wstring::npos);
 }
 
 TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
 {
-    TempProfile profile;
+    TempDownloads downloads;
     TestHttpReply missing = Body("not here");
     missing.status = "404 Not Found";
     TestHttpServer notFound(missing);
@@ -211,7 +250,7 @@ TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
         EXPECT_EQ(RunUpdateWindow(nullptr, Offer(c.file, c.url), recorder.Actions(true)),
                   DownloadOutcome::Failed);
         EXPECT_TRUE(recorder.opened->empty());
-        EXPECT_FALSE(TempFolder::Exists(profile.Downloads() + L"\\OrvaSetup.exe"));
+        EXPECT_FALSE(TempFolder::Exists(downloads.Path() + L"\\OrvaSetup.exe"));
         ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
         EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"could not be downloaded"), std::wstring::npos);
     }
@@ -220,7 +259,7 @@ TEST(UpdateWindow, AFailedDownloadOpensNothingAndTheUserIsTold)
 
 TEST(UpdateWindow, TheNoticesUpdateButtonRunsItOverTheMainWindow)
 {
-    TempProfile profile;
+    TempDownloads downloads;
     TestHttpServer server(Body("MZ" + Installer(5000)));
     CMainWindow window;
     ASSERT_NE(window.CreateMain(), nullptr);
@@ -232,9 +271,91 @@ TEST(UpdateWindow, TheNoticesUpdateButtonRunsItOverTheMainWindow)
     MessageBoxAnswerer boxes;
     SendMessageW(window, NotifyWindow::kShowUpdateMessage, 0, 0);
     EXPECT_EQ(server.Requests().size(), 1u);
-    EXPECT_TRUE(TempFolder::Exists(profile.Downloads() + L"\\OrvaSetup.exe"));
+    EXPECT_TRUE(TempFolder::Exists(downloads.Path() + L"\\OrvaSetup.exe"));
     ASSERT_EQ(MessageBoxAnswerer::Texts().size(), 1u);
     EXPECT_NE(MessageBoxAnswerer::Texts()[0].find(L"no valid code signature"), std::wstring::npos);
     EXPECT_TRUE(IsWindowEnabled(window));
     EXPECT_EQ(FindWindowW(L"ViewerUpdateWindow", nullptr), nullptr);
+}
+
+TEST(UpdateWindow, TheInstallerLandsInTheDownloadsFolderTheShellNamesWhereverItWasMoved)
+{
+    // A moved folder and an installer name that no Western code page spells.
+    TempDownloads downloads(L"\u0417\u0430\u0433\u0440\u0443\u0437\u043A\u0438");
+    ASSERT_EQ(KnownDownloadsFolder(), downloads.Path());
+    const std::wstring name = L"\u0423\u0441\u0442\u0430\u043D\u043E\u0432\u043A\u0430-1.8.0.exe";
+    const std::string installer = Installer(200000);
+    TestHttpServer server(Body(installer));
+    OpenRecorder recorder;
+    MessageBoxAnswerer boxes;
+    const std::string nameUtf8 =
+        "\xD0\xA3\xD1\x81\xD1\x82\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBA\xD0\xB0-1.8.0.exe";
+    EXPECT_EQ(RunUpdateWindow(nullptr, Offer(nameUtf8, server.Url("/setup.exe")), recorder.Actions(true)),
+              DownloadOutcome::Opened);
+
+    const std::wstring target = KnownDownloadsFolder() + L"\\" + name;
+    EXPECT_EQ(TempFolder::ReadWholeFile(target), installer);
+    EXPECT_EQ(*recorder.opened, std::vector<std::wstring>{target});
+    EXPECT_TRUE(MessageBoxAnswerer::Texts().empty());
+}
+
+TEST(DownloadJob, CancellingHalfWayThroughASlowAnswerEndsTheThreadAndLeavesNothing)
+{
+    TempDownloads downloads;
+    TestHttpReply reply = Body(Installer(50 * kMB));
+    reply.pauseAfter = 25 * kMB; // then nothing more until the server is released
+    TestHttpServer server(reply);
+    OpenRecorder recorder;
+    const auto job = std::make_shared<DownloadJob>(nullptr, Offer("OrvaSetup.exe", server.Url("/setup.exe")),
+                                                   recorder.Actions(true));
+    const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread thread([&] {
+        job->Run();
+        SetEvent(ended);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return job->GetProgress().second >= 25.0 * kMB; }));
+    job->Cancel();
+
+    // A watchdog only: the thread returns at once, long before it runs out.
+    const bool returned = WaitForSingleObject(ended, 20000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(returned) << "the download still waits for the server";
+    server.Release();
+    thread.join();
+    CloseHandle(ended);
+    EXPECT_EQ(job->GetOutcome(), DownloadOutcome::Cancelled);
+    EXPECT_TRUE(recorder.opened->empty());
+    const std::wstring target = downloads.Path() + L"\\OrvaSetup.exe";
+    EXPECT_EQ(job->GetTargetPath(), target);
+    EXPECT_FALSE(TempFolder::Exists(target));
+    EXPECT_FALSE(TempFolder::Exists(target + L".part"));
+}
+
+TEST(DownloadJob, ATenMegabyteDownloadPostsFewerThanTwoHundredProgressMessages)
+{
+    TempDownloads downloads;
+    TestHttpServer server(Body(Installer(10 * kMB)));
+    OpenRecorder recorder;
+    MessageCounter window;
+    const auto job = std::make_shared<DownloadJob>(window, Offer("OrvaSetup.exe", server.Url("/setup.exe")),
+                                                   recorder.Actions(true));
+    StartDownloadThread(job);
+    EXPECT_TRUE(PumpUntil([&] { return window.Of(DownloadJob::kFinishedMessage) == 1; }));
+    EXPECT_EQ(job->GetOutcome(), DownloadOutcome::Opened);
+    EXPECT_EQ(job->GetProgress(), std::make_pair(10.0 * kMB, 10.0 * kMB));
+    EXPECT_GT(window.Of(DownloadJob::kProgressMessage), 0);
+    EXPECT_LT(window.Of(DownloadJob::kProgressMessage), 200);
+    EXPECT_EQ(window.Of(DownloadJob::kFileNameMessage), 1);
+}
+
+TEST(DownloadJob, ProgressOfManyBlocksInAMomentIsPostedOnlyAFewTimes)
+{
+    MessageCounter window;
+    DownloadJob job(window, Offer("OrvaSetup.exe", "http://127.0.0.1/setup.exe"), InstallerActions());
+    // 10 MB in 1 KB blocks, told far faster than ten times a second.
+    for (int block = 1; block <= 10240; ++block)
+        job.OnProgress(10.0 * kMB, block * 1024.0);
+    Pump();
+    EXPECT_GT(window.Of(DownloadJob::kProgressMessage), 0);
+    EXPECT_LT(window.Of(DownloadJob::kProgressMessage), 200);
+    EXPECT_EQ(job.GetProgress(), std::make_pair(10.0 * kMB, 10.0 * kMB));
 }

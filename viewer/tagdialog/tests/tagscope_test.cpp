@@ -1,5 +1,7 @@
+#include "CodePageNames.h"
 #include "TagscopeDlg.h"
 #include "TagscopeResources.h"
+#include "TempFolder.h"
 
 #include <winfw/ListView.h>
 
@@ -22,11 +24,11 @@ enum ColumnIndex { TagColumn, VrColumn, LengthColumn, DescriptionColumn, ValueCo
 // Tells the test when the dialog object has deleted itself.
 class ObservedDlg : public TagscopeDlg
 {
-public:
+  public:
     ObservedDlg(const GXString& path, bool* deleted) : TagscopeDlg(path), m_deleted(deleted) {}
     ~ObservedDlg() override { *m_deleted = true; }
 
-private:
+  private:
     bool* m_deleted;
 };
 
@@ -80,7 +82,7 @@ std::wstring Wide(const std::string& text)
 
 class TagscopeTest : public ::testing::Test
 {
-protected:
+  protected:
     void Open(const std::string& path)
     {
         m_deleted = false;
@@ -162,7 +164,8 @@ TEST_F(TagscopeTest, ListsEveryAttributeOfACtWithItsColumns)
 TEST_F(TagscopeTest, ShowsTextsOfTheFilesCharacterSetInUtf16)
 {
     // Stored bytes BB EE DA 63 65 DC D1 79 70 D3 under ISO 8859-5: bytes B0..EF are U+0410 + (b - B0).
-    const struct {
+    const struct
+    {
         const char* file;
         std::wstring name;
     } cases[] = {
@@ -260,7 +263,8 @@ TEST_F(TagscopeTest, ListsTheFirstDroppedFileOrTheFirstFileOfADroppedFolder)
     const std::string russ = charsetFiles + "chrRuss.dcm";
     SendMessageW(m_hwnd, WM_DROPFILES, WPARAM(MakeDrop({Wide(russ), Wide(testFiles + "rtplan.dcm")})), 0);
     EXPECT_EQ(Caption(m_hwnd), Wide(russ));
-    EXPECT_EQ(m_list.GetItemText(FindRow(L"(0010,0010)"), ValueColumn), L"\u041B\u044E\u043Ace\u043C\u0431yp\u0433");
+    EXPECT_EQ(m_list.GetItemText(FindRow(L"(0010,0010)"), ValueColumn),
+              L"\u041B\u044E\u043Ace\u043C\u0431yp\u0433");
 
     // A folder: its files by name come first, so "a.dcm" is listed.
     char temp[MAX_PATH];
@@ -275,6 +279,22 @@ TEST_F(TagscopeTest, ListsTheFirstDroppedFileOrTheFirstFileOfADroppedFolder)
     DeleteFileA((folder + "\\a.dcm").c_str());
     DeleteFileA((folder + "\\b.dcm").c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(TagscopeTest, ListsADroppedFileNamedOutsideTheCodePage)
+{
+    const std::wstring name = kNameOutsideCodePage + L".dcm";
+    ASSERT_TRUE(AnsiCodePageLacks(name)) << "code page " << GetACP();
+    TempFolder folder;
+    ASSERT_TRUE(CopyFileW(Wide(testFiles + "CT_small.dcm").c_str(), (folder / name).c_str(), TRUE));
+
+    Open(testFiles + "rtplan.dcm");
+    SendMessageW(m_hwnd, WM_DROPFILES, WPARAM(MakeDrop({folder / name})), 0);
+    EXPECT_EQ(Caption(m_hwnd).find(L"not a readable"), std::wstring::npos) << Caption(m_hwnd);
+    const int modality = FindRow(L"(0008,0060)");
+    ASSERT_GE(modality, 0);
+    EXPECT_EQ(m_list.GetItemText(modality, ValueColumn), L"CT");
+    EXPECT_LT(FindRow(L"(300A,00B0)"), 0);
 }
 
 TEST_F(TagscopeTest, CloseButtonDestroysTheDialogWhichDeletesItself)
