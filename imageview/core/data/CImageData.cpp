@@ -29,16 +29,16 @@ bool DecodeFrame(GXDcmDataset* dataset, int frame, DcmImageInputData& record)
     return GXDcmUtil::GetImageInputData(dataset, &record, (unsigned long)std::max(frame, 0));
 }
 
+// Frame indexes of the data model are 16-bit.
+const unsigned long maximumFrames = 65535;
+
 } // namespace
 
 CImageData::CImageData(GXDcmDataset* dataset) : m_dataset(dataset)
 {
     if (!m_dataset)
         return;
-    m_frameCount = m_dataset->TagExists(DcmTag::PixelData) ? 1 : 0;
-    m_multiFrame = m_dataset->GetInt32(DcmTag::NumberOfFrames, m_numberOfFrames);
-    if (m_multiFrame)
-        m_frameCount = (unsigned short)m_numberOfFrames;
+    m_frameCount = (unsigned short)std::min(GXDcmUtil::GetFrameCount(m_dataset), maximumFrames);
     m_dataset->GetUint16(DcmTag::Rows, m_rows);
     m_dataset->GetUint16(DcmTag::Columns, m_columns);
     m_photometric = PhotometricCode(*m_dataset);
@@ -76,7 +76,7 @@ CImageData::FrameRecord* CImageData::FindFrame(int frame)
     auto found = m_frames.find(frame);
     if (found != m_frames.end())
         return &found->second;
-    if (frame != 0 && !(m_multiFrame && frame < m_numberOfFrames))
+    if (frame != 0 && frame >= m_frameCount)
         return nullptr;
     FrameRecord& record = m_frames[frame];
     ReadFrameGeometry(*m_dataset, (unsigned long)frame, record.geometry);

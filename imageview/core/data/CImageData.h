@@ -11,8 +11,9 @@
 class GXDcmDataset;
 
 // Frame-wise pixels and geometry of one dataset (borrowed from the DICOM object that owns
-// this). Frame records are built on first use and kept until destruction, so pixel
-// pointers handed out never move.
+// this). The frames are those the Pixel Data holds, at most Number of Frames. Frame records
+// are built on first use and kept until destruction, so pixel pointers handed out never
+// move.
 class CImageData : public IImageData
 {
   public:
@@ -52,7 +53,5 @@ class CImageData : public IImageData
     unsigned short m_rows = 0;
     bool m_rgb = false;
     int m_photometric = 0;
-    bool m_multiFrame = false; // Number of Frames is present
-    int m_numberOfFrames = 0;
     std::map<int, FrameRecord> m_frames;
 };

@@ -113,22 +113,45 @@ TEST(ImageData, FramesOfMultiFrameImageKeepTheirPointers)
     EXPECT_EQ(nullptr, image.data->GetPixelData(3));
 }
 
-TEST(ImageData, FrameCountBeyondThePixelDataGivesNoPixels)
+TEST(ImageData, FramesAreThoseThePixelDataHolds)
 {
-    TestFolder folder;
-    GeneratedImage generated;
-    generated.frames = 2;
-    generated.FillPixels();
-    generated.extra = [](DcmDataset& d) { d.putAndInsertString(DCM_NumberOfFrames, "3"); };
-    Loaded image(SaveImage(folder, generated));
-    ASSERT_NE(nullptr, image.data);
-    EXPECT_EQ(3, image.data->GetFrameCount());
-    EXPECT_NE(nullptr, image.data->GetPixelData(1));
-    EXPECT_EQ(nullptr, image.data->GetPixelData(2));
-    std::vector<short> buffer(size_t(generated.rows) * generated.columns);
-    EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 2));
-    double position[3];
-    EXPECT_TRUE(image.data->GetImagePosition(position, 2)); // the frame exists, its pixels do not
+    struct Case
+    {
+        const char* name;
+        int numberOfFrames;
+        int valuesHeld; // of 12 values (4 rows x 3 columns) a frame
+        int frames;
+    } cases[] = {
+        {"cut in the middle of frame 3", 5, 30, 2},
+        {"millions claimed over one frame", 4000000, 12, 1},
+        {"fewer claimed than held", 2, 36, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        GeneratedImage generated;
+        generated.frames = 3;
+        generated.FillPixels();
+        generated.pixels.resize(size_t(c.valuesHeld));
+        generated.frames = c.numberOfFrames;
+        Loaded image(SaveImage(folder, generated));
+        ASSERT_NE(nullptr, image.data);
+        EXPECT_EQ(c.frames, image.data->GetFrameCount());
+        int frames = 0;
+        ASSERT_TRUE(image.object.GetFrameNumber(frames));
+        EXPECT_EQ(c.frames, frames);
+        for (int f = 0; f < c.frames; ++f) {
+            const short* pixels = image.data->GetPixelData(f);
+            ASSERT_NE(nullptr, pixels) << f;
+            EXPECT_EQ(GeneratedImage::Fill(f, 3, 2), pixels[11]) << f;
+        }
+        // Past the last frame held nothing exists: no pixels, no geometry.
+        EXPECT_EQ(nullptr, image.data->GetPixelData(c.frames));
+        std::vector<short> buffer(12);
+        EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), c.frames));
+        double position[3];
+        EXPECT_FALSE(image.data->GetImagePosition(position, c.frames));
+    }
 }
 
 TEST(ImageData, WindowAndGeometryPerFrameFromFunctionalGroups)
