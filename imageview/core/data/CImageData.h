@@ -13,7 +13,7 @@ class GXDcmDataset;
 // Frame-wise pixels and geometry of one dataset (borrowed from the DICOM object that owns
 // this). The frames are those the Pixel Data holds, at most Number of Frames. Frame records
 // are built on first use and kept until destruction, so pixel pointers handed out never
-// move.
+// move; each frame is decoded at most once, a failure included.
 class CImageData : public IImageData
 {
   public:
@@ -41,11 +41,16 @@ class CImageData : public IImageData
         FrameGeometry geometry;
         GXData2D<short> pixels;
         GXData2D<unsigned long> pixelsRGB;
+        // The frame was decoded into this record: its grey or colour pixels are above, or
+        // neither when decoding failed. A failed frame is not decoded again.
+        bool decoded = false;
     };
 
     // The record of a frame (below 0 counts as 0), built on first use; null without a
     // dataset or for a frame the dataset does not have.
     FrameRecord* FindFrame(int frame);
+    // Decodes the frame into its record once.
+    void Decode(int frame, FrameRecord& record);
 
     GXDcmDataset* m_dataset;
     unsigned short m_frameCount = 0;

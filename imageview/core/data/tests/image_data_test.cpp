@@ -1,3 +1,4 @@
+#include "CountingDecoder.h"
 #include "GeneratedImage.h"
 #include "TestFolder.h"
 
@@ -7,6 +8,7 @@
 #include <GXDcmFile.h>
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dctk.h>
 
 #include <gtest/gtest.h>
@@ -152,6 +154,53 @@ TEST(ImageData, FramesAreThoseThePixelDataHolds)
         double position[3];
         EXPECT_FALSE(image.data->GetImagePosition(position, c.frames));
     }
+}
+
+TEST(ImageData, FrameThatFailsToDecodeIsDecodedOnceUntilTheFileIsReadAgain)
+{
+    CountingDecoder decoder;
+    TestFolder folder;
+    GeneratedImage generated;
+    generated.frames = 2;
+    generated.syntax = CountingDecoder::syntax;
+    generated.extra = [](DcmDataset& d) {
+        auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
+        sequence->insert(new DcmPixelItem(DCM_PixelItemTag)); // no offset table
+        for (int fragment = 0; fragment < 2; ++fragment) {
+            auto* item = new DcmPixelItem(DCM_PixelItemTag);
+            const Uint8 damaged[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+            item->putUint8Array(damaged, 4);
+            sequence->insert(item);
+        }
+        auto* pixels = new DcmPixelData(DCM_PixelData);
+        pixels->putOriginalRepresentation(CountingDecoder::syntax, nullptr, sequence);
+        d.insert(pixels, OFTrue);
+    };
+    const std::string path = SaveImage(folder, generated);
+    Loaded image(path);
+    ASSERT_NE(nullptr, image.data);
+    ASSERT_EQ(2, image.data->GetFrameCount());
+
+    // Every read-out of frame 1: pixel values, colour pixels, copies, again and again.
+    std::vector<short> buffer(12);
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(nullptr, image.data->GetPixelData(1));
+        EXPECT_EQ(nullptr, image.data->GetPixelDataRGB(1));
+        EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 1));
+    }
+    EXPECT_EQ(1, decoder.FrameCalls());
+    // A copy that fails first is remembered too.
+    EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 0));
+    EXPECT_EQ(nullptr, image.data->GetPixelData(0));
+    EXPECT_EQ(2, decoder.FrameCalls());
+
+    // The file read again is decoded again.
+    ASSERT_TRUE(image.object.ParseDcmFile(path.c_str(), false));
+    IImageData* again = image.object.GetImageData();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(nullptr, again->GetPixelData(1));
+    EXPECT_EQ(nullptr, again->GetPixelData(1));
+    EXPECT_EQ(3, decoder.FrameCalls());
 }
 
 TEST(ImageData, WindowAndGeometryPerFrameFromFunctionalGroups)
