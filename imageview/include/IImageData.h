@@ -7,8 +7,8 @@
 class IImageData
 {
   public:
-    // The frames the Pixel Data holds, at most Number of Frames (1 when absent) and 65535;
-    // frames beyond it are invalid.
+    // The frames the Pixel Data holds, at most Number of Frames (1 when absent) and 65535,
+    // to be read as unsigned 16-bit; frames beyond it are invalid.
     virtual short GetFrameCount() = 0;
     virtual short GetRows() = 0;
     virtual short GetColumns() = 0;
