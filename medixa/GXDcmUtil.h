@@ -68,6 +68,13 @@ public:
     // RGB bytes. False, with an empty record, for missing or inconsistent pixel data.
     static bool GetImageInputData(GXDcmDataset* dataset, DcmImageInputData* data, unsigned long frame);
 
+    // The frames of the dataset: Number of Frames (1 when absent), bounded by the frames its
+    // Pixel Data holds (native: whole frames in its length; encapsulated: the frames its
+    // offset table lists, or one a fragment), but at least the first frame of a dataset with
+    // Pixel Data, decodable or not. 0 without a Pixel Data value or for Number of Frames
+    // below 1.
+    static unsigned long GetFrameCount(GXDcmDataset* dataset);
+
     // Stored values of a grey record as 16-bit values (clamped to the 16-bit range): into
     // new owned rows x columns values, or into the caller's buffer of at least that count.
     static bool GetImagePixelData(const DcmImageInputData* data, GXData2D<short>& pixels);

@@ -70,7 +70,8 @@ class IMAGORA_API IGXDcmObject
     virtual unsigned long GetFrameIndex() = 0;
     // The DICOM library's pixel record of a frame of the current dataset; the flag is unused.
     virtual bool GetImagePixelData(DcmImageInputData* data, unsigned long frame, bool flag) = 0;
-    // Number of Frames; false without a file or when the element is absent.
+    // The frames of a multi-frame object: Number of Frames, bounded by the frames its Pixel
+    // Data holds (IImageData::GetFrameCount); false when Number of Frames is absent.
     virtual bool GetFrameNumber(int& count) = 0;
     // The frame-wise pixels and geometry, made on first use; null without Pixel Data.
     virtual IImageData* GetImageData() = 0;

@@ -1,11 +1,14 @@
 #pragma once
 
 // Frame-wise pixels and geometry of one DICOM dataset. Frames are decoded on first use
-// and kept; returned pixel pointers stay valid while the image data lives. A frame below
+// and kept, a frame that fails to decode as failed; returned pixel pointers stay valid
+// while the image data lives. A frame below
 // 0 counts as frame 0. The owner deletes the concrete class (no virtual destructor).
 class IImageData
 {
   public:
+    // The frames the Pixel Data holds, at most Number of Frames (1 when absent) and 65535,
+    // to be read as unsigned 16-bit; frames beyond it are invalid.
     virtual short GetFrameCount() = 0;
     virtual short GetRows() = 0;
     virtual short GetColumns() = 0;

@@ -52,20 +52,35 @@ RawFrame SamplesAsStored(const PixelModule& module)
     return raw;
 }
 
-bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame, RawFrame& raw)
+// The bits of one native frame; 0 for a layout this library does not read.
+uint64_t NativeFrameBits(const PixelModule& module)
 {
     uint64_t frameBits;
     if (IsSubsampledNative(module.photometric)) {
         // Two luminance samples and one pair of chrominance samples for every two pixels.
         if (module.bitsAllocated != 8 || module.columns % 2 != 0)
-            return false;
+            return 0;
         frameBits = uint64_t(module.PixelCount()) * 2 * 8;
     } else {
         frameBits = uint64_t(module.PixelCount()) * module.samplesPerPixel * module.bitsAllocated;
     }
-    const uint64_t length = pixels.getLength();
-    if (frameBits / 8 > maximumFrameBytes || frame >= length * 8 / frameBits)
+    return frameBits / 8 > maximumFrameBytes ? 0 : frameBits;
+}
+
+// Whole native frames in the Pixel Data's length.
+uint64_t NativeFramesHeld(DcmPixelData& pixels, const PixelModule& module)
+{
+    const uint64_t frameBits = NativeFrameBits(module);
+    return frameBits == 0 ? 0 : uint64_t(pixels.getLength()) * 8 / frameBits;
+}
+
+bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame,
+                     RawFrame& raw)
+{
+    const uint64_t frameBits = NativeFrameBits(module);
+    if (frameBits == 0 || frame >= NativeFramesHeld(pixels, module))
         return false;   // (also keeps the products below from overflowing)
+    const uint64_t length = pixels.getLength();
     const uint64_t startBit = frameBits * frame;
     const uint64_t startByte = startBit / 8;
     const uint64_t endByte = (startBit + frameBits + 7) / 8;
@@ -200,23 +215,74 @@ bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModu
     return true;
 }
 
-} // namespace
-
-bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw)
+// The Pixel Data element of the dataset; null when it is missing or not pixel data.
+DcmPixelData* PixelDataOf(DcmItem& dataset)
 {
     DcmElement* element = nullptr;
-    if (frame >= module.frames || dataset.findAndGetElement(DCM_PixelData, element, OFFalse).bad() || !element ||
+    if (dataset.findAndGetElement(DCM_PixelData, element, OFFalse).bad() || !element ||
         element->ident() != EVR_PixelData)
-        return false;
-    DcmPixelData& pixels = *OFstatic_cast(DcmPixelData*, element);
+        return nullptr;
+    return OFstatic_cast(DcmPixelData*, element);
+}
 
+// The transfer syntax that encapsulates the pixels as read; EXS_Unknown for native pixels.
+E_TransferSyntax EncapsulatingSyntax(DcmPixelData& pixels)
+{
     E_TransferSyntax syntax = EXS_Unknown;
     const DcmRepresentationParameter* parameter = nullptr;
     pixels.getOriginalRepresentationKey(syntax, parameter);
-    const bool encapsulated = syntax != EXS_Unknown && DcmXfer(syntax).isEncapsulated();
-    if (!encapsulated)
-        return ReadNativeFrame(dataset, pixels, module, frame, raw);
+    return syntax != EXS_Unknown && DcmXfer(syntax).isEncapsulated() ? syntax : EXS_Unknown;
+}
+
+// Encapsulated frames: one for each offset of the Basic Offset Table that points into the
+// fragments, or without a table at most one for each fragment (no fragment holds two frames).
+uint64_t EncapsulatedFramesHeld(DcmPixelData& pixels, E_TransferSyntax syntax)
+{
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
+        sequence->card() < 2)
+        return 0;
+    const unsigned long fragments = sequence->card() - 1;
+    DcmPixelItem* table = nullptr;
+    Uint32* offsets = nullptr;
+    if (sequence->getItem(table, 0).bad() || !table || table->getLength() < 4 ||
+        table->getUint32Array(offsets).bad() || !offsets)
+        return fragments;
+    uint64_t fragmentBytes = 0;
+    for (unsigned long i = 1; i <= fragments; ++i) {
+        DcmPixelItem* item = nullptr;
+        if (sequence->getItem(item, i).good() && item)
+            fragmentBytes += 8 + uint64_t(item->getLength());
+    }
+    const unsigned long entries = table->getLength() / 4;
+    const uint64_t listed = uint64_t(std::count_if(
+        offsets, offsets + entries, [fragmentBytes](Uint32 offset) { return offset < fragmentBytes; }));
+    return std::min<uint64_t>(listed, fragments);
+}
+
+} // namespace
+
+uint32_t FramesHeld(DcmItem& dataset, const PixelModule& module)
+{
+    DcmPixelData* pixels = PixelDataOf(dataset);
+    if (!pixels)
+        return 0;
+    const E_TransferSyntax syntax = EncapsulatingSyntax(*pixels);
+    const uint64_t held =
+        syntax == EXS_Unknown ? NativeFramesHeld(*pixels, module) : EncapsulatedFramesHeld(*pixels, syntax);
+    return uint32_t(std::min<uint64_t>(held, module.frames));
+}
+
+bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw)
+{
+    DcmPixelData* pixels = frame < module.frames ? PixelDataOf(dataset) : nullptr;
+    if (!pixels)
+        return false;
+    const E_TransferSyntax syntax = EncapsulatingSyntax(*pixels);
+    if (syntax == EXS_Unknown)
+        return ReadNativeFrame(dataset, *pixels, module, frame, raw);
     if (IsJ2k(syntax))
-        return ReadJ2kFrame(pixels, syntax, module, frame, raw);
-    return ReadCodecFrame(dataset, pixels, module, frame, raw);
+        return ReadJ2kFrame(*pixels, syntax, module, frame, raw);
+    return ReadCodecFrame(dataset, *pixels, module, frame, raw);
 }

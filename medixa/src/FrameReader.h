@@ -22,3 +22,7 @@ struct RawFrame
 // Reads frame of the dataset's Pixel Data; false when the data is missing, too short for
 // the frame, or does not decode.
 bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw);
+
+// The frames of the dataset's Pixel Data, at most module.frames: whole frames in the length
+// of native data; frames listed by the offset table, or fragments, of encapsulated data.
+uint32_t FramesHeld(DcmItem& dataset, const PixelModule& module);

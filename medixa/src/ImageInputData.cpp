@@ -47,3 +47,15 @@ bool GXDcmUtil::GetImageInputData(GXDcmDataset* dataset, DcmImageInputData* data
         data->rescaleSlope = 1.0;
     return true;
 }
+
+unsigned long GXDcmUtil::GetFrameCount(GXDcmDataset* dataset)
+{
+    int claimed = 1;
+    if (!dataset || !dataset->TagExistsWithValue(DCM_PixelData.hash()) ||
+        (dataset->GetInt32(DCM_NumberOfFrames.hash(), claimed) && claimed < 1))
+        return 0;
+    DcmItem& item = GXDcmAccess::Item(*dataset);
+    PixelModule module;
+    const uint32_t held = ReadPixelModule(item, module) ? FramesHeld(item, module) : 0;
+    return std::min<unsigned long>(unsigned(claimed), std::max<uint32_t>(held, 1));
+}

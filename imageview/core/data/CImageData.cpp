@@ -29,16 +29,16 @@ bool DecodeFrame(GXDcmDataset* dataset, int frame, DcmImageInputData& record)
     return GXDcmUtil::GetImageInputData(dataset, &record, (unsigned long)std::max(frame, 0));
 }
 
+// Frame indexes of the data model are 16-bit.
+const unsigned long maximumFrames = 65535;
+
 } // namespace
 
 CImageData::CImageData(GXDcmDataset* dataset) : m_dataset(dataset)
 {
     if (!m_dataset)
         return;
-    m_frameCount = m_dataset->TagExists(DcmTag::PixelData) ? 1 : 0;
-    m_multiFrame = m_dataset->GetInt32(DcmTag::NumberOfFrames, m_numberOfFrames);
-    if (m_multiFrame)
-        m_frameCount = (unsigned short)m_numberOfFrames;
+    m_frameCount = (unsigned short)std::min(GXDcmUtil::GetFrameCount(m_dataset), maximumFrames);
     m_dataset->GetUint16(DcmTag::Rows, m_rows);
     m_dataset->GetUint16(DcmTag::Columns, m_columns);
     m_photometric = PhotometricCode(*m_dataset);
@@ -76,11 +76,32 @@ CImageData::FrameRecord* CImageData::FindFrame(int frame)
     auto found = m_frames.find(frame);
     if (found != m_frames.end())
         return &found->second;
-    if (frame != 0 && !(m_multiFrame && frame < m_numberOfFrames))
+    if (frame != 0 && frame >= m_frameCount)
         return nullptr;
     FrameRecord& record = m_frames[frame];
     ReadFrameGeometry(*m_dataset, (unsigned long)frame, record.geometry);
     return &record;
+}
+
+void CImageData::Decode(int frame, FrameRecord& record)
+{
+    if (record.decoded)
+        return;
+    record.decoded = true;
+    DcmImageInputData decoded;
+    if (!DecodeFrame(m_dataset, frame, decoded))
+        return;
+    if (decoded.kind != DcmImageRGB) {
+        if (!record.pixels.Create(decoded.rows, decoded.columns) ||
+            !GXDcmUtil::GetImagePixelData(&decoded, record.pixels.data, (unsigned int)record.pixels.count))
+            record.pixels.Release();
+    } else if (decoded.byteCount >= size_t(decoded.rows) * decoded.columns * 3 &&
+               record.pixelsRGB.Create(decoded.rows, decoded.columns)) {
+        const unsigned char* rgb = decoded.buffer;
+        for (size_t i = 0; i < record.pixelsRGB.count; ++i, rgb += 3)
+            record.pixelsRGB.data[i] = (unsigned long)rgb[0] << 16 | (unsigned long)rgb[1] << 8 | rgb[2];
+    }
+    decoded.Release();
 }
 
 short* CImageData::GetPixelData(int frame)
@@ -88,15 +109,7 @@ short* CImageData::GetPixelData(int frame)
     FrameRecord* record = FindFrame(frame);
     if (!record)
         return nullptr;
-    if (record->pixels.data)
-        return record->pixels.data;
-    DcmImageInputData decoded;
-    if (DecodeFrame(m_dataset, frame, decoded) && decoded.kind != DcmImageRGB) {
-        if (!record->pixels.Create(decoded.rows, decoded.columns) ||
-            !GXDcmUtil::GetImagePixelData(&decoded, record->pixels.data, (unsigned int)record->pixels.count))
-            record->pixels.Release();
-    }
-    decoded.Release();
+    Decode(frame, *record);
     return record->pixels.data;
 }
 
@@ -105,17 +118,7 @@ unsigned long* CImageData::GetPixelDataRGB(int frame)
     FrameRecord* record = FindFrame(frame);
     if (!record)
         return nullptr;
-    if (record->pixelsRGB.data)
-        return record->pixelsRGB.data;
-    DcmImageInputData decoded;
-    if (DecodeFrame(m_dataset, frame, decoded) && decoded.kind == DcmImageRGB &&
-        decoded.byteCount >= size_t(decoded.rows) * decoded.columns * 3 &&
-        record->pixelsRGB.Create(decoded.rows, decoded.columns)) {
-        const unsigned char* rgb = decoded.buffer;
-        for (size_t i = 0; i < record->pixelsRGB.count; ++i, rgb += 3)
-            record->pixelsRGB.data[i] = (unsigned long)rgb[0] << 16 | (unsigned long)rgb[1] << 8 | rgb[2];
-    }
-    decoded.Release();
+    Decode(frame, *record);
     return record->pixelsRGB.data;
 }
 
@@ -132,9 +135,14 @@ bool CImageData::CopyPixelData(short* buffer, unsigned int count, int frame)
         std::memcpy(buffer, record->pixels.data, record->pixels.count * sizeof(short));
         return true;
     }
+    if (record->decoded)
+        return false; // no grey pixels in this frame
+    // Decoded straight into the caller's buffer: the record keeps only a failure.
     DcmImageInputData decoded;
-    const bool copied = DecodeFrame(m_dataset, frame, decoded) && decoded.kind != DcmImageRGB &&
-                        GXDcmUtil::GetImagePixelData(&decoded, buffer, count);
+    const bool read = DecodeFrame(m_dataset, frame, decoded);
+    record->decoded = !read;
+    const bool copied =
+        read && decoded.kind != DcmImageRGB && GXDcmUtil::GetImagePixelData(&decoded, buffer, count);
     decoded.Release();
     return copied;
 }

@@ -11,8 +11,9 @@
 class GXDcmDataset;
 
 // Frame-wise pixels and geometry of one dataset (borrowed from the DICOM object that owns
-// this). Frame records are built on first use and kept until destruction, so pixel
-// pointers handed out never move.
+// this). The frames are those the Pixel Data holds, at most Number of Frames. Frame records
+// are built on first use and kept until destruction, so pixel pointers handed out never
+// move; each frame is decoded at most once, a failure included.
 class CImageData : public IImageData
 {
   public:
@@ -40,11 +41,16 @@ class CImageData : public IImageData
         FrameGeometry geometry;
         GXData2D<short> pixels;
         GXData2D<unsigned long> pixelsRGB;
+        // The frame was decoded into this record: its grey or colour pixels are above, or
+        // neither when decoding failed. A failed frame is not decoded again.
+        bool decoded = false;
     };
 
     // The record of a frame (below 0 counts as 0), built on first use; null without a
     // dataset or for a frame the dataset does not have.
     FrameRecord* FindFrame(int frame);
+    // Decodes the frame into its record once.
+    void Decode(int frame, FrameRecord& record);
 
     GXDcmDataset* m_dataset;
     unsigned short m_frameCount = 0;
@@ -52,7 +58,5 @@ class CImageData : public IImageData
     unsigned short m_rows = 0;
     bool m_rgb = false;
     int m_photometric = 0;
-    bool m_multiFrame = false; // Number of Frames is present
-    int m_numberOfFrames = 0;
     std::map<int, FrameRecord> m_frames;
 };

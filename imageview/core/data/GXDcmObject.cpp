@@ -361,7 +361,12 @@ bool GXDcmObject::GetImagePixelData(DcmImageInputData* data, unsigned long frame
 
 bool GXDcmObject::GetFrameNumber(int& count)
 {
-    return ReadNumberOfFrames(m_record->Dataset(), count);
+    int claimed = 0;
+    if (!ReadNumberOfFrames(m_record->Dataset(), claimed))
+        return false;
+    IImageData* data = GetImageData();
+    count = data ? (unsigned short)data->GetFrameCount() : 0;
+    return true;
 }
 
 IImageData* GXDcmObject::GetImageData()

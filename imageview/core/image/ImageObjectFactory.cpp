@@ -10,23 +10,18 @@
 
 #include <gdiplus.h>
 
-#include <algorithm>
-
 namespace {
 
 const unsigned long pixelDataTag = 0x7FE00010;
-const unsigned long numberOfFramesTag = 0x00280008;
 const unsigned long modalityTag = 0x00080060;
 
-// Frame indexes of the data model are 16-bit; a larger Number of Frames is a broken file.
-const int maximumFrames = 65535;
-
+// One image object for each frame the Pixel Data holds.
 std::vector<GXImageObject*> FrameObjects(IGXDcmObject* object)
 {
     int frames = 1;
-    object->GetAttributeValue(numberOfFramesTag, frames, 0);
+    object->GetFrameNumber(frames);
     std::vector<GXImageObject*> images;
-    for (int frame = 0; frame < std::min(frames, maximumFrames); ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         GXImageObject* image = new GXImageObject;
         image->SetDcmObject(object, frame);
         images.push_back(image);

@@ -6,6 +6,8 @@
 #include <IGXDcmSeries.h>
 #include <IImageData.h>
 
+#include <new>
+
 namespace {
 
 // The record of a volume of columns x rows x depth slices: spacing, origin and
@@ -73,6 +75,26 @@ bool BuildFromSlices(IGXDcmSeries* series, int count, V3VolumeData& volume, std:
     return true;
 }
 
+// The frames of an object copied one after the other into frames, and a table of where each
+// starts; false when the memory cannot be had or no frame has grey pixels.
+bool CopyFrames(IImageData& data, int count, size_t frameSize, std::vector<int16_t>& frames,
+                std::vector<int16_t*>& table)
+{
+    try {
+        frames.assign(frameSize * size_t(count), 0);
+        table.assign(size_t(count), nullptr);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    bool anyCopied = false;
+    for (int i = 0; i < count; ++i) {
+        table[size_t(i)] = frames.data() + frameSize * size_t(i);
+        // A frame that cannot be copied stays zero.
+        anyCopied |= data.CopyPixelData(reinterpret_cast<short*>(table[size_t(i)]), unsigned(frameSize), i);
+    }
+    return anyCopied;
+}
+
 bool BuildFromFrames(IGXDcmObject* object, V3VolumeData& volume, std::vector<int16_t*>& sliceTable,
                      std::vector<int16_t>& ownedFrames)
 {
@@ -82,19 +104,16 @@ bool BuildFromFrames(IGXDcmObject* object, V3VolumeData& volume, std::vector<int
         !object->GetImagePositionPatient(position0, 0) || !object->GetImagePositionPatient(position1, 1) ||
         !object->GetImageOrientationPatient(orientation, 0) || !object->GetPixelSpacing(spacing, 0))
         return false;
+    // Colour frames have no grey values to copy.
     IImageData* data = object->GetImageData();
-    if (!data)
+    if (!data || data->IsRGB())
         return false;
     const int columns = object->GetColumns();
     const int rows = object->GetRows();
-    const size_t frameSize = size_t(columns) * size_t(rows);
-    std::vector<int16_t> copy(frameSize * size_t(frames), 0);
-    std::vector<int16_t*> table(size_t(frames), nullptr);
-    for (int i = 0; i < frames; ++i) {
-        table[size_t(i)] = copy.data() + frameSize * size_t(i);
-        // A frame that cannot be copied stays zero.
-        data->CopyPixelData(reinterpret_cast<short*>(table[size_t(i)]), unsigned(frameSize), i);
-    }
+    std::vector<int16_t> copy;
+    std::vector<int16_t*> table;
+    if (!CopyFrames(*data, frames, size_t(columns) * size_t(rows), copy, table))
+        return false;
     V3VolumeData built = MakeRecord(columns, rows, frames, spacing, position0, orientation, position1);
     ownedFrames.swap(copy);
     sliceTable.swap(table);

@@ -13,7 +13,8 @@ class IGXDcmSeries;
 // slices). On success sliceTable holds the slice pointers that volume.slices points to,
 // and for a multi-frame object ownedFrames the copied voxels. False, with all three left
 // as they were, for no series, no objects, a single object that is not a multi-frame
-// volume, or objects that differ from object 0 in rows or columns or do not decode to
-// 16-bit grey pixels.
+// volume, objects that differ from object 0 in rows or columns or do not decode to
+// 16-bit grey pixels, or a multi-frame object of colour frames, of no decodable frame or
+// too large for memory. A multi-frame object gives the frames its Pixel Data holds.
 bool BuildVolumeFromSeries(IGXDcmSeries* series, V3VolumeData& volume, std::vector<int16_t*>& sliceTable,
                            std::vector<int16_t>& ownedFrames);

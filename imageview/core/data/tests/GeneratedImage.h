@@ -22,6 +22,7 @@ struct GeneratedImage
     int frames = 0;              // 0: single frame without Number of Frames
     std::vector<int16_t> pixels; // frames x rows x columns values; empty: no Pixel Data
     std::function<void(DcmDataset&)> extra;
+    E_TransferSyntax syntax = EXS_LittleEndianExplicit; // of the saved file
 
     // Pixel value of frame f at row r, column c in the default fill.
     static int16_t Fill(int f, int r, int c) { return int16_t(1000 * f + 10 * r + c - 50); }
@@ -65,7 +66,7 @@ struct GeneratedImage
                                       static_cast<unsigned long>(pixels.size()));
         if (extra)
             extra(d);
-        return file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good();
+        return file.saveFile(path.c_str(), syntax).good();
     }
 };
 

@@ -192,13 +192,20 @@ TEST(FrameValues, GeometryOfARealMultiFrameObjectFromItsFunctionalGroups)
         EXPECT_EQ(spacing[0], 0.0);
     }
 
-    // With its three frames counted, every frame has the shared spacing and orientation and
-    // its own position, stored and frame by frame alike.
+    // With its three frames counted (and pixels for each), every frame has the shared spacing
+    // and orientation and its own position, stored and frame by frame alike.
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
         GXDcmFile file;
         ASSERT_TRUE(file.LoadFile(path.c_str(), false));
         ASSERT_TRUE(file.GetDataset()->SetString(0x00280008, "3"));
+        const unsigned char* pixels = nullptr;
+        unsigned long length = 0;
+        ASSERT_TRUE(file.GetDataset()->GetUint8Array(0x7FE00010, pixels, length));
+        std::vector<unsigned char> threeFrames;
+        for (int copy = 0; copy < 3; ++copy)
+            threeFrames.insert(threeFrames.end(), pixels, pixels + length);
+        ASSERT_TRUE(file.GetDataset()->SetUint8Array(0x7FE00010, threeFrames.data(), 3 * length));
         GXDcmObject object, frame0;
         object.SetDcmFile(&file, frame);
         frame0.SetDcmFile(&file, 0);

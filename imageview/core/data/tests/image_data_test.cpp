@@ -1,3 +1,4 @@
+#include "CountingDecoder.h"
 #include "GeneratedImage.h"
 #include "TestFolder.h"
 
@@ -7,6 +8,7 @@
 #include <GXDcmFile.h>
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dctk.h>
 
 #include <gtest/gtest.h>
@@ -113,22 +115,92 @@ TEST(ImageData, FramesOfMultiFrameImageKeepTheirPointers)
     EXPECT_EQ(nullptr, image.data->GetPixelData(3));
 }
 
-TEST(ImageData, FrameCountBeyondThePixelDataGivesNoPixels)
+TEST(ImageData, FramesAreThoseThePixelDataHolds)
 {
+    struct Case
+    {
+        const char* name;
+        int numberOfFrames;
+        int valuesHeld; // of 12 values (4 rows x 3 columns) a frame
+        int frames;
+    } cases[] = {
+        {"cut in the middle of frame 3", 5, 30, 2},
+        {"millions claimed over one frame", 4000000, 12, 1},
+        {"fewer claimed than held", 2, 36, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        GeneratedImage generated;
+        generated.frames = 3;
+        generated.FillPixels();
+        generated.pixels.resize(size_t(c.valuesHeld));
+        generated.frames = c.numberOfFrames;
+        Loaded image(SaveImage(folder, generated));
+        ASSERT_NE(nullptr, image.data);
+        EXPECT_EQ(c.frames, image.data->GetFrameCount());
+        int frames = 0;
+        ASSERT_TRUE(image.object.GetFrameNumber(frames));
+        EXPECT_EQ(c.frames, frames);
+        for (int f = 0; f < c.frames; ++f) {
+            const short* pixels = image.data->GetPixelData(f);
+            ASSERT_NE(nullptr, pixels) << f;
+            EXPECT_EQ(GeneratedImage::Fill(f, 3, 2), pixels[11]) << f;
+        }
+        // Past the last frame held nothing exists: no pixels, no geometry.
+        EXPECT_EQ(nullptr, image.data->GetPixelData(c.frames));
+        std::vector<short> buffer(12);
+        EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), c.frames));
+        double position[3];
+        EXPECT_FALSE(image.data->GetImagePosition(position, c.frames));
+    }
+}
+
+TEST(ImageData, FrameThatFailsToDecodeIsDecodedOnceUntilTheFileIsReadAgain)
+{
+    CountingDecoder decoder;
     TestFolder folder;
     GeneratedImage generated;
     generated.frames = 2;
-    generated.FillPixels();
-    generated.extra = [](DcmDataset& d) { d.putAndInsertString(DCM_NumberOfFrames, "3"); };
-    Loaded image(SaveImage(folder, generated));
+    generated.syntax = CountingDecoder::syntax;
+    generated.extra = [](DcmDataset& d) {
+        auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
+        sequence->insert(new DcmPixelItem(DCM_PixelItemTag)); // no offset table
+        for (int fragment = 0; fragment < 2; ++fragment) {
+            auto* item = new DcmPixelItem(DCM_PixelItemTag);
+            const Uint8 damaged[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+            item->putUint8Array(damaged, 4);
+            sequence->insert(item);
+        }
+        auto* pixels = new DcmPixelData(DCM_PixelData);
+        pixels->putOriginalRepresentation(CountingDecoder::syntax, nullptr, sequence);
+        d.insert(pixels, OFTrue);
+    };
+    const std::string path = SaveImage(folder, generated);
+    Loaded image(path);
     ASSERT_NE(nullptr, image.data);
-    EXPECT_EQ(3, image.data->GetFrameCount());
-    EXPECT_NE(nullptr, image.data->GetPixelData(1));
-    EXPECT_EQ(nullptr, image.data->GetPixelData(2));
-    std::vector<short> buffer(size_t(generated.rows) * generated.columns);
-    EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 2));
-    double position[3];
-    EXPECT_TRUE(image.data->GetImagePosition(position, 2)); // the frame exists, its pixels do not
+    ASSERT_EQ(2, image.data->GetFrameCount());
+
+    // Every read-out of frame 1: pixel values, colour pixels, copies, again and again.
+    std::vector<short> buffer(12);
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(nullptr, image.data->GetPixelData(1));
+        EXPECT_EQ(nullptr, image.data->GetPixelDataRGB(1));
+        EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 1));
+    }
+    EXPECT_EQ(1, decoder.FrameCalls());
+    // A copy that fails first is remembered too.
+    EXPECT_FALSE(image.data->CopyPixelData(buffer.data(), unsigned(buffer.size()), 0));
+    EXPECT_EQ(nullptr, image.data->GetPixelData(0));
+    EXPECT_EQ(2, decoder.FrameCalls());
+
+    // The file read again is decoded again.
+    ASSERT_TRUE(image.object.ParseDcmFile(path.c_str(), false));
+    IImageData* again = image.object.GetImageData();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(nullptr, again->GetPixelData(1));
+    EXPECT_EQ(nullptr, again->GetPixelData(1));
+    EXPECT_EQ(3, decoder.FrameCalls());
 }
 
 TEST(ImageData, WindowAndGeometryPerFrameFromFunctionalGroups)

@@ -92,19 +92,39 @@ TEST(ImageObjectFactory, OneImageObjectPerFrame)
     }
 }
 
-TEST(ImageObjectFactory, NumberOfFramesDecidesHowManyImages)
+TEST(ImageObjectFactory, FramesHeldByThePixelDataDecideHowManyImages)
 {
+    // Frames of 2 x 2 pixels of 8 bits: 4 bytes each.
     struct Case
     {
+        const char* name;
         const char* frames;
+        size_t pixelBytes;
         size_t images;
-    } cases[] = {{"3", 3}, {"0", 0}, {"-2", 0}, {"4000000", 65535}};
+    } cases[] = {
+        {"three frames", "3", 12, 3},
+        {"no frames", "0", 12, 0},
+        {"negative frames", "-2", 12, 0},
+        {"cut in the middle of frame 3", "5", 10, 2},
+        {"millions claimed over one frame", "4000000", 4, 1},
+        {"not one whole frame: the first shows what decodes", "3", 2, 1},
+    };
     for (const Case& c : cases) {
         DicomFixture fixture(2, 2, "MONOCHROME2", 8, 8, 0);
-        fixture.SetNativePixels({1, 2, 3, 4});
+        Bytes pixels(c.pixelBytes);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i);
+        fixture.SetNativePixels(pixels);
         fixture.Dataset().putAndInsertString(DCM_NumberOfFrames, c.frames);
         Loaded loaded(fixture.Save());
-        EXPECT_EQ(Made(&loaded.object).images.size(), c.images) << c.frames;
+        Made made(&loaded.object);
+        ASSERT_EQ(made.images.size(), c.images) << c.name;
+        for (size_t frame = 0; frame < made.images.size() && c.pixelBytes >= 4; ++frame) {
+            const DcmImageInputData* shown = made.images[frame]->GetOriginalImagePixelData();
+            ASSERT_TRUE(shown) << c.name << " frame " << frame;
+            ASSERT_EQ(shown->byteCount, 4u);
+            EXPECT_EQ(shown->buffer[3], 4 * frame + 3);
+        }
     }
 }
 

@@ -100,14 +100,21 @@ TEST_F(VolumeFromSeriesTest, TwoSlicesAtOnePositionBuildWithZeroSpacing)
     ExpectVector(volume.orientation + 6, {0, 0, 0});
 }
 
-// One enhanced object: per-frame positions 2 mm apart, shared spacing and orientation.
-std::string WriteMultiFrame(const TestFolder& folder, int frames, uint16_t rows, uint16_t columns)
+// One enhanced object of frames frames: per-frame positions 2 mm apart, shared spacing and
+// orientation; Number of Frames says claimed (frames when 0) and the Pixel Data holds
+// valuesHeld values (all frames when negative).
+std::string WriteMultiFrame(const TestFolder& folder, int frames, uint16_t rows, uint16_t columns,
+                            int claimed = 0, int valuesHeld = -1)
 {
     GeneratedImage image;
     image.rows = rows;
     image.columns = columns;
     image.frames = frames;
     image.FillPixels();
+    if (valuesHeld >= 0)
+        image.pixels.resize(size_t(valuesHeld));
+    if (claimed > 0)
+        image.frames = claimed;
     image.extra = [frames](DcmDataset& d) {
         DcmItem* shared = AppendItem(d, DCM_SharedFunctionalGroupsSequence);
         AppendItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.25\\0.75");
@@ -144,6 +151,56 @@ TEST_F(VolumeFromSeriesTest, MultiFrameObjectIsCopiedIntoOwnedFrames)
     }
 }
 
+TEST_F(VolumeFromSeriesTest, MultiFrameObjectGivesTheFramesItsPixelDataHolds)
+{
+    // Number of Frames 5 over 2.5 frames of 4 x 5 values: the two whole frames.
+    IGXDcmSeries* series = Load({WriteMultiFrame(folder, 3, 4, 5, 5, 50)});
+    ASSERT_TRUE(Build(series));
+    EXPECT_EQ(volume.dimZ, 2);
+    ExpectVector(volume.spacing, {0.75, 0.25, 2.0});
+    ASSERT_EQ(frames.size(), size_t(2 * 4 * 5));
+    for (int f = 0; f < 2; ++f) {
+        EXPECT_EQ(volume.slices[f], frames.data() + f * 20);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 5; ++c)
+                EXPECT_EQ(volume.slices[f][r * 5 + c], GeneratedImage::Fill(f, r, c));
+    }
+}
+
+// 8-bit RGB pixels, all 200, for frames frames of 4 x 3 pixels.
+void PutColourPixels(DcmDataset& d, int frames)
+{
+    d.putAndInsertUint16(DCM_SamplesPerPixel, 3);
+    d.putAndInsertString(DCM_PhotometricInterpretation, "RGB");
+    d.putAndInsertUint16(DCM_BitsAllocated, 8);
+    d.putAndInsertUint16(DCM_BitsStored, 8);
+    d.putAndInsertUint16(DCM_HighBit, 7);
+    d.putAndInsertUint16(DCM_PixelRepresentation, 0);
+    d.putAndInsertUint16(DCM_PlanarConfiguration, 0);
+    const std::vector<Uint8> rgb(size_t(frames) * 4 * 3 * 3, 200);
+    d.putAndInsertUint8Array(DCM_PixelData, rgb.data(), rgb.size());
+}
+
+// One RGB object of frames frames, positions 2 mm apart.
+std::string WriteColourMultiFrame(const TestFolder& folder, int frames)
+{
+    GeneratedImage image;
+    image.frames = frames;
+    image.extra = [frames](DcmDataset& d) {
+        PutColourPixels(d, frames);
+        d.putAndInsertString(DCM_PixelSpacing, "0.5\\0.5");
+        d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+        for (int f = 0; f < frames; ++f) {
+            DcmItem* group = AppendItem(d, DCM_PerFrameFunctionalGroupsSequence);
+            AppendItem(*group, DCM_PlanePositionSequence)
+                ->putAndInsertString(DCM_ImagePositionPatient, ("0\\0\\" + std::to_string(2 * f)).c_str());
+        }
+    };
+    const std::string path = folder.File("colour-frames.dcm");
+    EXPECT_TRUE(image.Save(path));
+    return path;
+}
+
 TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAsItWas)
 {
     // A volume built before stays untouched by each refusal.
@@ -177,6 +234,16 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
          }},
         {"one object of one frame",
          [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3)}; }},
+        {"one object claiming 4,000,000 frames over one",
+         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3, 4000000)}; }},
+        {"one colour object of 3 frames",
+         [](const TestFolder& f) { return std::vector<std::string>{WriteColourMultiFrame(f, 3)}; }},
+        {"SC_rgb_rle_2frame.dcm",
+         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_2frame.dcm")}; }},
+        {"SC_rgb_rle_16bit_2frame.dcm",
+         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_16bit_2frame.dcm")}; }},
+        {"SC_rgb_rle_32bit_2frame.dcm",
+         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_32bit_2frame.dcm")}; }},
         {"a colour slice",
          [](const TestFolder& f) {
              std::vector<std::string> paths = WriteAxialSeries(f, 2, 1.0);
@@ -185,15 +252,7 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
              colour.seriesInstanceUID += ".1";
              colour.instanceNumber = 3;
              colour.extra = [](DcmDataset& d) {
-                 d.putAndInsertUint16(DCM_SamplesPerPixel, 3);
-                 d.putAndInsertString(DCM_PhotometricInterpretation, "RGB");
-                 d.putAndInsertUint16(DCM_BitsAllocated, 8);
-                 d.putAndInsertUint16(DCM_BitsStored, 8);
-                 d.putAndInsertUint16(DCM_HighBit, 7);
-                 d.putAndInsertUint16(DCM_PixelRepresentation, 0);
-                 d.putAndInsertUint16(DCM_PlanarConfiguration, 0);
-                 const std::vector<Uint8> rgb(4 * 3 * 3, 200);
-                 d.putAndInsertUint8Array(DCM_PixelData, rgb.data(), rgb.size());
+                 PutColourPixels(d, 1);
                  d.putAndInsertString(DCM_ImagePositionPatient, "10\\20\\32");
              };
              paths.push_back(f.File("colour.dcm"));
