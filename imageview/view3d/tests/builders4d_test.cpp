@@ -243,7 +243,7 @@ TEST_F(VRBuilder4DTest, RendersEveryPhaseAtFullSizeWithTheEnginesView)
     EXPECT_EQ(log.Events(), (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {0, 0}}));
 
     KyImageParam view{};
-    ASSERT_TRUE(engine.GetImageParams(VRBuilder4D::FrameSize, VRBuilder4D::FrameSize, view));
+    ASSERT_TRUE(engine.GetImageParams(VRBuilder4D::DefaultFrameSize, VRBuilder4D::DefaultFrameSize, view));
     std::vector<uint32_t> pixels;
     KyImageParam param{};
     ASSERT_TRUE(worker.CopyFrame(0, pixels, param));
