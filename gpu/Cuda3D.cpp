@@ -48,6 +48,13 @@ bool LoadTarget(Cuda3DPrivate& d, DeviceTarget& target, const V3VolumeData& volu
            UpdateOctreeOnDevice(d.mark, d.palette, target.volume, target.geometry, target.octree);
 }
 
+// Attached volumes are phases of the main volume: they are cropped as it is.
+void CopyCropBox(const DeviceTarget& from, DeviceTarget& to)
+{
+    Copy3(from.geometry.clipMin, to.geometry.clipMin);
+    Copy3(from.geometry.clipMax, to.geometry.clipMax);
+}
+
 void ReleaseTarget(DeviceTarget& target)
 {
     target.volume.Release();
@@ -139,6 +146,8 @@ bool Cuda3D::SetVisibleBox(const float a[3], const float b[3])
         d_->main.geometry.clipMin[i] = a[i] < b[i] ? a[i] : b[i];
         d_->main.geometry.clipMax[i] = a[i] < b[i] ? b[i] : a[i];
     }
+    for (auto& target : d_->attached)
+        CopyCropBox(d_->main, *target);
     return true;
 }
 
@@ -211,6 +220,7 @@ int Cuda3D::AttachVolumeData(const V3VolumeData& volume)
     std::unique_ptr<DeviceTarget> target(new (std::nothrow) DeviceTarget);
     if (target == nullptr || !LoadTarget(*d_, *target, volume))
         return 0;
+    CopyCropBox(d_->main, *target);
     try {
         d_->attached.push_back(std::move(target));
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,7 @@ class KERNOVA_API Cuda3D final
     virtual bool InitData(const V3VolumeData& volume, const V3VolumeMark& mark, const VolumePalette& table);
     virtual bool SetPalette(const VolumePalette& table);
     virtual bool SetVolumeMark(const V3VolumeMark& mark);
+    // The crop box of the main volume and of every attached volume.
     virtual bool SetVisibleBox(const float a[3], const float b[3]);
     virtual bool GetVisibleBox(float min[3], float max[3]);
     virtual void Clear();
@@ -33,7 +34,8 @@ class KERNOVA_API Cuda3D final
     // other value the main volume.
     virtual bool ImagingVR(KyImageRGB* image, int volumeIndex);
     virtual bool ImagingVE(V3ViewPoint eye, float viewAngle, KyImageRGB* image);
-    // Returns the volume's index on the device (the new attached count), 0 when refused.
+    // A volume drawn with the main volume's mark and crop box; returns its
+    // index on the device (the new attached count), 0 when refused.
     virtual int AttachVolumeData(const V3VolumeData& volume);
     virtual void ClearAttachVolume();
     // Uploads up to 4 pictures; a null list or a count of 0 drops them.

@@ -27,7 +27,8 @@ class SOLIDRA_API Render3D final
     virtual void SetVolumeMark(const V3VolumeMark& mark);
     // Patient-space box of the main volume; false without one.
     virtual bool GetBoundingBox(float min[3], float max[3]);
-    // Crop box of the main volume, per axis the smaller and larger of a and b.
+    // Crop box of the main volume and of every attached volume, per axis the
+    // smaller and larger of a and b.
     virtual bool SetVisibleBox(const float a[3], const float b[3]);
     virtual bool GetVisibleBox(float min[3], float max[3]);
     // volumeIndex 1 to the attached count renders that attached volume, any
@@ -56,8 +57,9 @@ class SOLIDRA_API Render3D final
     // Endoscopy of the main volume from the eye; replaces the image's geometry.
     virtual bool ImagingVE(V3ViewPoint eye, float viewAngle, KyImageRGB* image);
     virtual bool SetPalette(const VolumePalette& table);
-    // A volume of the main volume's dimensions; returns its volumeIndex (the
-    // new attached count), 0 when refused.
+    // A volume of the main volume's dimensions, drawn with the main volume's
+    // mark and crop box; returns its volumeIndex (the new attached count), 0
+    // when refused.
     virtual int AttachVolumeData(const V3VolumeData& volume);
     virtual void ClearAttachVolume();
     // Keeps copies of up to 4 records; a null list or a count of 0 empties it.

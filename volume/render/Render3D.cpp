@@ -26,6 +26,13 @@ void MarkStale(Render3DPrivate& d)
         volume.stale = true;
 }
 
+// Attached volumes are phases of the main volume: they are cropped as it is.
+void CopyCropBox(const RenderVolume& from, RenderVolume& to)
+{
+    Copy3(from.geometry.clipMin, to.geometry.clipMin);
+    Copy3(from.geometry.clipMax, to.geometry.clipMax);
+}
+
 // The image geometry of a camera: centred on its position, square pixels of
 // viewSize over the shorter side.
 bool SetCameraGeometry(const V3Camera& camera, float viewSize, V3ImageVAL& image)
@@ -125,6 +132,8 @@ bool Render3D::SetVisibleBox(const float a[3], const float b[3])
         d_->main.geometry.clipMin[i] = std::min(a[i], b[i]);
         d_->main.geometry.clipMax[i] = std::max(a[i], b[i]);
     }
+    for (RenderVolume& volume : d_->attached)
+        CopyCropBox(d_->main, volume);
     return true;
 }
 
@@ -230,6 +239,7 @@ int Render3D::AttachVolumeData(const V3VolumeData& volume)
     if (!LoadRenderVolume(added, volume))
         return 0;
     SetRenderMark(added, d_->main.mark);
+    CopyCropBox(d_->main, added);
     try {
         d_->attached.push_back(added);
     } catch (const std::bad_alloc&) {

@@ -152,3 +152,25 @@ inline std::vector<uint32_t> ReferenceVR(RenderScene& s, const KyImageParam& vie
             pixels[y * view.cols + x] = reference::VolumePixel(scene, view, x, y, pictures);
     return pixels;
 }
+
+// A phase attached to a main volume of its size is drawn with the main
+// volume's crop box and cut, whichever was set first.
+struct AttachedPhaseCase
+{
+    const char* name;
+    bool crop;
+    bool cropBeforeAttaching;
+    bool cut;
+};
+
+inline const AttachedPhaseCase AttachedPhaseCases[] = {
+    {"crop box set before the phase is attached", true, true, false},
+    {"crop box set while the phase is attached", true, false, false},
+    {"cut", false, false, true},
+    {"crop box and cut", true, true, true},
+};
+
+// Corners of the crop box of those cases, and the slices that their cut takes
+// away, for volumes of 30 x 30 x 26 voxels.
+inline const float AttachedCropA[3] = {6, 25, 4}, AttachedCropB[3] = {22, 9, 17};
+constexpr int AttachedCutSlices = 13;

@@ -594,3 +594,35 @@ TEST(Engine3D, WholeDepthProjectionsOfTurnedViewsMatchEveryStepOfTheRay)
         }
     }
 }
+
+// A phase rendered as an attached volume shows what the phase shows when it is
+// the main volume.
+TEST(Engine3D, AttachedVolumesAreCroppedAndCutAsTheMainVolume)
+{
+    for (const AttachedPhaseCase& c : AttachedPhaseCases) {
+        SCOPED_TRACE(c.name);
+        EngineScene phase(30, 30, 26);
+        FillBall(phase.v);
+        phase.Load();
+        EngineScene s(30, 30, 26);
+        FillFog(s.v);
+        s.Load();
+        const std::vector<uint32_t> whole = phase.VR(24, 24);
+        for (Engine3D* engine : {&s.engine, &phase.engine}) {
+            if (c.cut) {
+                V3VolumeMark* mark = engine->GetMarkData();
+                for (int z = 0; z < AttachedCutSlices; ++z)
+                    std::memset(mark->planes[z], V3MarkCut, 30 * 30);
+                engine->UpdateMarkData();
+            }
+            if (c.crop && (c.cropBeforeAttaching || engine == &phase.engine))
+                engine->SetVisibleBox(AttachedCropA, AttachedCropB);
+        }
+        ASSERT_EQ(s.engine.AttachVolumeData(phase.v.volume), 1);
+        if (c.crop && !c.cropBeforeAttaching)
+            s.engine.SetVisibleBox(AttachedCropA, AttachedCropB);
+        const std::vector<uint32_t> still = phase.VR(24, 24);
+        ASSERT_NE(still, whole) << "the crop or the cut takes something away";
+        EXPECT_EQ(s.VR(24, 24, 1), still);
+    }
+}

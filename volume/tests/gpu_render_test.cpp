@@ -134,6 +134,44 @@ TEST_F(GpuRendering, AttachedVolumesRenderByTheirIndex)
     EXPECT_NE(s.GpuVR(view, 1), s.GpuVR(view, 0));
 }
 
+// A phase rendered as an attached volume shows what the phase shows as the
+// main volume.
+TEST_F(GpuRendering, AttachedVolumesAreCroppedAndCutAsTheMainVolume)
+{
+    for (const AttachedPhaseCase& c : AttachedPhaseCases) {
+        SCOPED_TRACE(c.name);
+        GpuScene phase(30, 30, 26), s(30, 30, 26);
+        FillBall(phase.v);
+        FillFog(s.v);
+        for (GpuScene* scene : {&phase, &s}) {
+            scene->SetTissue(0, SoftBone);
+            scene->LoadBoth();
+        }
+        const KyImageParam view = s.View(24, 24, 0.6f, 0.3f);
+        const std::vector<uint32_t> whole = phase.GpuVR(view);
+        if (c.cut) {
+            for (GpuScene* scene : {&phase, &s}) {
+                for (int z = 0; z < AttachedCutSlices; ++z)
+                    std::fill(scene->v.markBytes[z].begin(), scene->v.markBytes[z].end(), V3MarkCut);
+                ASSERT_TRUE(scene->gpu.SetVolumeMark(scene->v.mark));
+            }
+        }
+        if (c.crop) {
+            ASSERT_TRUE(phase.gpu.SetVisibleBox(AttachedCropA, AttachedCropB));
+        }
+        if (c.crop && c.cropBeforeAttaching) {
+            ASSERT_TRUE(s.gpu.SetVisibleBox(AttachedCropA, AttachedCropB));
+        }
+        ASSERT_EQ(s.gpu.AttachVolumeData(phase.v.volume), 1);
+        if (c.crop && !c.cropBeforeAttaching) {
+            ASSERT_TRUE(s.gpu.SetVisibleBox(AttachedCropA, AttachedCropB));
+        }
+        const std::vector<uint32_t> still = phase.GpuVR(view);
+        ASSERT_NE(still, whole) << "the crop or the cut takes something away";
+        EXPECT_EQ(s.GpuVR(view, 1), still);
+    }
+}
+
 TEST_F(GpuRendering, PaletteAndMarkChangesReclassifyTheDeviceOctree)
 {
     // Loaded with everything cut: the device octree starts empty.

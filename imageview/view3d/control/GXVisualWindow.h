@@ -306,6 +306,8 @@ class GXVisualWindow : public GXWindowBase,
     std::vector<PhaseVolume*> m_phases;
     // Planes blended into the 3D view: axial, sagittal, coronal, path.
     bool m_planesIn3D[4] = {};
+    // Set while a playback tick puts a phase's images into the planes.
+    bool m_showingPhase = false;
     // Kept for hosts that set it; nothing reads it.
     int m_vrOption = 1;
     bool m_maximised = false;

@@ -46,6 +46,8 @@ void GXVisualWindow::OnPlaneUpdated(IGXImageObject* plane)
         if (m_planesIn3D[3])
             m_vrBuilder.AddPlane(plane, true);
     }
+    if (m_showingPhase)
+        return;
     GXImageWindow* windows[] = {m_axialWindow, m_sagittalWindow, m_coronalWindow};
     for (int i = 0; i < 3; ++i) {
         if (windows[i] && windows[i]->GetImageObject() == plane && m_planesIn3D[i])

@@ -184,11 +184,15 @@ void GXVisualWindow::PlaybackTick()
     ++g_playbackCounter;
     const uint16_t phase = uint16_t(g_playbackCounter & 0xFFFF);
     EngineImage image;
+    // The 3D frame of the phase carries the planes shown in 3D already: blending them
+    // again would render and start the 4D pass over.
+    m_showingPhase = true;
     for (int type : {1, 3, 2}) {
         GXImageObjectEx* plane = m_mprBuilder.GetPlane(type);
         if (plane && m_mprBuilder.GetWorker4D().GetPhaseImage(phase, type, &image.image))
             m_mprBuilder.CopyImageToPlane(plane, image.image);
     }
+    m_showingPhase = false;
     if (!m_vrBuilder.Show4DFrame(phase))
         g_playbackCounter = 0;
 }

@@ -33,6 +33,15 @@ void VRBuilder4D::ClearFrames()
     dropped.swap(published);
 }
 
+void VRBuilder4D::SetFrameSize(int rows, int cols)
+{
+    if (rows < 1 || cols < 1)
+        return;
+    std::lock_guard<std::mutex> lock(sizeLock);
+    frameRows = rows;
+    frameCols = cols;
+}
+
 bool VRBuilder4D::CopyFrame(int index, std::vector<uint32_t>& pixels, KyImageParam& param)
 {
     std::lock_guard<std::mutex> lock(resultLock);
@@ -45,8 +54,8 @@ bool VRBuilder4D::CopyFrame(int index, std::vector<uint32_t>& pixels, KyImagePar
 
 // The phase is attached only while it renders, so that the engine keeps no pointer
 // into a phase that the view control may release later. A phase the engine refuses
-// keeps a blank frame.
-void VRBuilder4D::RenderPhase(const V3VolumeData& phase, Frame& frame)
+// keeps a blank frame without geometry.
+void VRBuilder4D::RenderPhase(const V3VolumeData& phase, int rows, int cols, Frame& frame)
 {
     std::lock_guard<std::mutex> lock(engineLock);
     engine->ClearAttachVolume();
@@ -54,7 +63,7 @@ void VRBuilder4D::RenderPhase(const V3VolumeData& phase, Frame& frame)
     if (volumeIndex == 0)
         return;
     KyImageRGB out{frame.pixels.data(), {}};
-    engine->Imaging(FrameSize, FrameSize, frame.pixels.data(), false, &out, volumeIndex);
+    engine->Imaging(rows, cols, frame.pixels.data(), false, &out, volumeIndex);
     frame.param = out.param;
     engine->ClearAttachVolume();
 }
@@ -64,17 +73,26 @@ void VRBuilder4D::Run(const unsigned long& request)
     ClearFrames();
     if (IsClearing() || !engine || request != latestRequest)
         return;
+    int rows, cols;
+    {
+        std::lock_guard<std::mutex> lock(sizeLock);
+        rows = frameRows;
+        cols = frameCols;
+    }
     const int count = static_cast<int>(phases.size());
     std::vector<Frame> frames;
     try {
         frames.resize(phases.size());
-        for (Frame& frame : frames)
-            frame.pixels.assign(static_cast<size_t>(FrameSize) * FrameSize, 0u);
+        for (Frame& frame : frames) {
+            frame.pixels.assign(static_cast<size_t>(rows) * cols, 0u);
+            frame.param.rows = rows;
+            frame.param.cols = cols;
+        }
     } catch (const std::bad_alloc&) {
         return; // not enough memory for the frames: nothing is published
     }
     for (int done = 0; done < count; ++done) {
-        RenderPhase(phases[done], frames[done]);
+        RenderPhase(phases[done], rows, cols, frames[done]);
         if (listener)
             listener->OnFrameRendered(count, done + 1);
         if (IsClearing() || request != latestRequest)

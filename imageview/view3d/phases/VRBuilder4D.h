@@ -1,6 +1,7 @@
 #pragma once
 // The 4D volume-rendering worker: renders every phase with the 3D engine's current
-// view at 1024 x 1024, off the UI thread.
+// view, crop box, cut and blend pictures, off the UI thread, at the size of the still
+// rendering (1024 x 1024 until the owner sets one), where the blend pictures fit.
 //
 // A pass runs for the newest request only; it drops the published frames when it
 // starts and publishes the new ones when it completes. The engine is borrowed and
@@ -19,7 +20,7 @@
 class VRBuilder4D : public task_thread<unsigned long>
 {
   public:
-    static constexpr int FrameSize = 1024; // rows and columns of every frame
+    static constexpr int DefaultFrameSize = 1024; // rows and columns until SetFrameSize
 
     VRBuilder4D(Engine3D* engine, std::mutex& engineLock, IVRBuilder4DCallback* listener);
     ~VRBuilder4D();
@@ -30,9 +31,13 @@ class VRBuilder4D : public task_thread<unsigned long>
     void Request(unsigned long request);
     // Drops the published frames.
     void ClearFrames();
+    // Rows and columns of the frames of the passes that start from now on; sizes below
+    // 1 are ignored.
+    void SetFrameSize(int rows, int cols);
 
-    // A copy of the published frame of that phase (FrameSize x FrameSize pixels) and
-    // its geometry; false while nothing is published or for an index outside the frames.
+    // A copy of the published frame of that phase and its geometry, whose rows and
+    // columns are the frame's; false while nothing is published or for an index outside
+    // the frames.
     bool CopyFrame(int index, std::vector<uint32_t>& pixels, KyImageParam& param);
 
   protected:
@@ -42,15 +47,18 @@ class VRBuilder4D : public task_thread<unsigned long>
     struct Frame
     {
         std::vector<uint32_t> pixels;
-        KyImageParam param;
+        KyImageParam param{}; // rows and columns of the pixels, and the engine's geometry
     };
-    void RenderPhase(const V3VolumeData& phase, Frame& frame);
+    void RenderPhase(const V3VolumeData& phase, int rows, int cols, Frame& frame);
 
     Engine3D* const engine;
     std::mutex& engineLock;
     IVRBuilder4DCallback* const listener;
     std::vector<V3VolumeData> phases;
     std::atomic<unsigned long> latestRequest{0};
+    std::mutex sizeLock;
+    int frameRows = DefaultFrameSize; // guarded by sizeLock
+    int frameCols = DefaultFrameSize; // guarded by sizeLock
     std::mutex resultLock;
     std::vector<Frame> published; // guarded by resultLock
 };

@@ -243,7 +243,7 @@ TEST_F(VRBuilder4DTest, RendersEveryPhaseAtFullSizeWithTheEnginesView)
     EXPECT_EQ(log.Events(), (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {0, 0}}));
 
     KyImageParam view{};
-    ASSERT_TRUE(engine.GetImageParams(VRBuilder4D::FrameSize, VRBuilder4D::FrameSize, view));
+    ASSERT_TRUE(engine.GetImageParams(VRBuilder4D::DefaultFrameSize, VRBuilder4D::DefaultFrameSize, view));
     std::vector<uint32_t> pixels;
     KyImageParam param{};
     ASSERT_TRUE(worker.CopyFrame(0, pixels, param));
@@ -261,6 +261,28 @@ TEST_F(VRBuilder4DTest, RendersEveryPhaseAtFullSizeWithTheEnginesView)
 
     EXPECT_EQ(engine.AttachVolumeData(block.Record()), 1) << "the pass left no phase attached";
     engine.ClearAttachVolume();
+}
+
+TEST_F(VRBuilder4DTest, FramesTakeTheSizeSetBeforeTheirPass)
+{
+    log.OpenGate();
+    worker.SetFrameSize(30, 40);
+    worker.SetFrameSize(0, 50); // ignored
+    worker.SetPhases(PhaseRecords());
+    worker.Request(1);
+    ASSERT_TRUE(log.WaitForEvents(3));
+    KyImageParam view{};
+    ASSERT_TRUE(engine.GetImageParams(30, 40, view));
+    for (int phase = 0; phase < 2; ++phase) {
+        std::vector<uint32_t> pixels;
+        KyImageParam param{};
+        ASSERT_TRUE(worker.CopyFrame(phase, pixels, param));
+        EXPECT_EQ(pixels.size(), size_t(30) * 40);
+        EXPECT_EQ(param.rows, 30);
+        EXPECT_EQ(param.cols, 40);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(param.position[i], view.position[i]);
+    }
 }
 
 TEST_F(VRBuilder4DTest, APhaseTheEngineRefusesGivesABlankFrame)

@@ -40,7 +40,12 @@ bool VRBuilder::RenderVolume(int rows, int cols)
         ++m_renderCounter;
     }
     StoreColourImage(raster.data(), rows, cols, out.param);
-    return m_4DOn && !m_interacting;
+    if (m_interacting)
+        return false;
+    // The phases render at the size the blend planes were drawn at, or the engine
+    // would leave the planes out of them.
+    m_worker4D.SetFrameSize(rows, cols);
+    return m_4DOn;
 }
 
 void VRBuilder::RenderProjection(int rows, int cols)
@@ -142,10 +147,10 @@ bool VRBuilder::Show4DFrame(uint16_t index)
         return false;
     std::vector<uint32_t> pixels;
     KyImageParam param{};
-    const int size = VRBuilder4D::FrameSize;
-    if (!m_worker4D.CopyFrame(index, pixels, param) || pixels.size() != size_t(size) * size)
+    if (!m_worker4D.CopyFrame(index, pixels, param) || param.rows < 1 || param.cols < 1 ||
+        pixels.size() != size_t(param.rows) * size_t(param.cols))
         return false;
-    StoreColourImage(pixels.data(), size, size, param);
+    StoreColourImage(pixels.data(), param.rows, param.cols, param);
     m_image->UpdateImage();
     return true;
 }

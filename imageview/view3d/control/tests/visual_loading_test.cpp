@@ -8,6 +8,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -15,6 +16,33 @@ class VisualLoadingTest : public VisualCtrlTest
 {
   protected:
     void SetUp() override { Create(240, 180); }
+
+    // Phases 2 .. last of six 8 x 8 slices; phase p's voxels lie 1000 x (p - 1) above the
+    // voxels of the main series that LoadMainSeries writes.
+    std::vector<std::string> WritePhases(int last)
+    {
+        std::vector<std::string> paths;
+        for (int p = 2; p <= last; ++p) {
+            const std::vector<std::string> files =
+                WriteAxialSeries(folder, 6, 2.0, std::to_string(p), 8, 8, 1000 * (p - 1));
+            paths.insert(paths.end(), files.begin(), files.end());
+        }
+        return paths;
+    }
+    // Six slices: the planes cover the voxels inset by about one voxel on every side.
+    void LoadMainSeries() { Load(WriteAxialSeries(folder, 6, 2.0, "1", 8, 8)); }
+    // Serves messages until both 4D workers have published their results up to phase.
+    bool WaitForPhase(int phase)
+    {
+        std::vector<uint32_t> pixels;
+        KyImageParam param{};
+        return PumpUntil([&] {
+                   EngineImage image;
+                   return control.GetMPRBuilder().GetWorker4D().GetPhaseImage(phase, 1, &image.image);
+               }) &&
+               PumpUntil(
+                   [&] { return control.GetVRBuilder().GetWorker4D().CopyFrame(phase, pixels, param); });
+    }
 };
 
 TEST_F(VisualLoadingTest, GeneratedSeriesEndsWithPlanesInTheirWindowsAndAVRImage)
@@ -125,15 +153,8 @@ std::vector<int16_t> PlanePixels(GXImageObjectEx* plane)
 TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheirFiles)
 {
     RedirectProgramData();
-    // Six slices: the planes cover the voxels inset by about one voxel on every side.
-    Load(WriteAxialSeries(folder, 6, 2.0, "1", 8, 8));
-    std::vector<std::string> phases;
-    for (int p = 2; p <= 4; ++p) {
-        // Phase p's voxels lie 1000 x (p - 1) above the main series' voxels.
-        const std::vector<std::string> files =
-            WriteAxialSeries(folder, 6, 2.0, std::to_string(p), 8, 8, 1000 * (p - 1));
-        phases.insert(phases.end(), files.begin(), files.end());
-    }
+    LoadMainSeries();
+    std::vector<std::string> phases = WritePhases(4);
     // One slice fewer.
     const std::vector<std::string> smaller = WriteAxialSeries(folder, 5, 2.0, "5", 8, 8);
     phases.insert(phases.end(), smaller.begin(), smaller.end());
@@ -145,13 +166,7 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
     EXPECT_EQ(PhaseFileCount(), 4);
 
     MPRBuilder& mpr = control.GetMPRBuilder();
-    ASSERT_TRUE(PumpUntil([&] {
-        EngineImage image;
-        return mpr.GetWorker4D().GetPhaseImage(3, 1, &image.image);
-    }));
-    std::vector<uint32_t> pixels;
-    KyImageParam param{};
-    ASSERT_TRUE(PumpUntil([&] { return control.GetVRBuilder().GetWorker4D().CopyFrame(3, pixels, param); }));
+    ASSERT_TRUE(WaitForPhase(3));
 
     const std::vector<int16_t> mainPixels = PlanePixels(mpr.GetPlane(1));
     ASSERT_FALSE(mainPixels.empty());
@@ -187,6 +202,73 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
     Load(WriteAxialSeries(folder, 2, 2.0, "6"));
     EXPECT_TRUE(control.GetPhases().empty());
     EXPECT_EQ(PhaseFileCount(), 0);
+}
+
+// The VR image's pixels.
+std::vector<uint32_t> VRPixels(VRBuilder& builder)
+{
+    DcmImageInputData* data = builder.GetImage() ? builder.GetImage()->GetOriginalImagePixelData() : nullptr;
+    if (!data || !data->buffer || data->kind != DcmImageARGB)
+        return {};
+    const auto* pixels = reinterpret_cast<const uint32_t*>(data->buffer);
+    return std::vector<uint32_t>(pixels, pixels + size_t(data->rows) * data->columns);
+}
+
+int Highest(const std::vector<int16_t>& pixels)
+{
+    return pixels.empty() ? INT_MIN : *std::max_element(pixels.begin(), pixels.end());
+}
+
+TEST_F(VisualLoadingTest, PlaybackWithThePlanesShownIn3DShowsEachPhaseInEveryPane)
+{
+    RedirectProgramData();
+    LoadMainSeries();
+    ASSERT_TRUE(control.Open4DFiles(PathArray(WritePhases(4))));
+    ASSERT_TRUE(PumpUntil([&] { return events.fourDReady == 1; }));
+    control.ShowAllPlanesIn3D(true);
+    ASSERT_TRUE(WaitForPhase(3));
+
+    MPRBuilder& mpr = control.GetMPRBuilder();
+    VRBuilder& vr = control.GetVRBuilder();
+    ASSERT_EQ(control.GetVolumeWindow()->GetImageObject(), vr.GetImage());
+    const int types[] = {V3MPRAxial, V3MPRCoronal, V3MPRSagittal};
+    int mainHighest[4] = {};
+    for (int type : types)
+        mainHighest[type] = Highest(PlanePixels(mpr.GetPlane(type)));
+    const uint32_t renders = vr.GetRenderCounter();
+
+    GXVisualWindow::SetPlaybackCounter(0);
+    std::vector<uint32_t> counters;
+    std::vector<std::vector<uint32_t>> shown3D;
+    for (int tick = 0; tick < 7; ++tick) {
+        SendMessageW(control.GetWindow(), WM_TIMER, GXVisualWindow::PlaybackTimer, 0);
+        const uint32_t phase = GXVisualWindow::GetPlaybackCounter();
+        counters.push_back(phase);
+        if (phase == 0)
+            continue;
+        for (int type : types) {
+            // The worker's image of the phase, whose voxels lie 1000 x phase above the main ones.
+            EngineImage expected;
+            ASSERT_TRUE(mpr.GetWorker4D().GetPhaseImage(int(phase), type, &expected.image));
+            const std::vector<int16_t> shown = PlanePixels(mpr.GetPlane(type));
+            EXPECT_EQ(shown, std::vector<int16_t>(expected.image.pixels,
+                                                  expected.image.pixels + expected.image.count))
+                << "tick " << tick << ", plane " << type;
+            EXPECT_NEAR(Highest(shown) - mainHighest[type], 1000 * int(phase), 2)
+                << "tick " << tick << ", plane " << type;
+        }
+        std::vector<uint32_t> frame;
+        KyImageParam param{};
+        ASSERT_TRUE(vr.GetWorker4D().CopyFrame(int(phase), frame, param));
+        EXPECT_EQ(VRPixels(vr), frame) << "tick " << tick;
+        if (tick < 3)
+            shown3D.push_back(frame);
+    }
+    EXPECT_EQ(counters, (std::vector<uint32_t>{1, 2, 3, 0, 1, 2, 3}));
+    ASSERT_EQ(shown3D.size(), 3u);
+    EXPECT_NE(shown3D[0], shown3D[1]);
+    EXPECT_NE(shown3D[1], shown3D[2]);
+    EXPECT_EQ(vr.GetRenderCounter(), renders) << "playback neither renders nor starts the 4D pass over";
 }
 
 TEST_F(VisualLoadingTest, PhasesBeforeAnyVolumeAreAllDroppedAndStillReported)

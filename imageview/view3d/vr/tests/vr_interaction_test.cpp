@@ -155,8 +155,9 @@ TEST_F(VRInteraction, RenderingWith4DOnStartsAPassWhoseFramesCanBeShown)
     events.events.clear();
     ASSERT_TRUE(builder.Show4DFrame(0));
     EXPECT_EQ(events.Count("image"), 1);
-    EXPECT_EQ(builder.GetImage()->GetRows(), VRBuilder4D::FrameSize);
-    EXPECT_EQ(builder.GetImage()->GetColumns(), VRBuilder4D::FrameSize);
+    // The size of the still rendering in the window.
+    EXPECT_EQ(builder.GetImage()->GetRows(), 64);
+    EXPECT_EQ(builder.GetImage()->GetColumns(), 96);
     const std::vector<int64_t> first = ImagePixels(builder);
     ASSERT_TRUE(builder.Show4DFrame(1));
     EXPECT_NE(ImagePixels(builder), first);
@@ -164,6 +165,44 @@ TEST_F(VRInteraction, RenderingWith4DOnStartsAPassWhoseFramesCanBeShown)
 
     builder.Clear();
     EXPECT_FALSE(builder.Show4DFrame(0));
+}
+
+// A phase with the main volume's voxels: its frame is the still picture, with the plane
+// shown in 3D, the crop box and the cut.
+TEST_F(VRInteraction, FrameOfAPhaseLikeTheMainVolumeIsTheStillPicture)
+{
+    MPRBuilder mpr;
+    ASSERT_TRUE(mpr.Init(volume.data, nullptr));
+    builder.SetMPRBuilder(&mpr);
+    const std::vector<int64_t> plain = ImagePixels(builder);
+    builder.AddPlane(mpr.GetPlane(V3MPRCoronal), true); // faces the front view
+    const std::vector<int64_t> withPlane = ImagePixels(builder);
+    ASSERT_NE(withPlane, plain);
+    // The crop box leaves out the cube's right part; the cut its left columns on screen.
+    const float cropLow[3] = {0, 0, 0}, cropHigh[3] = {24, 31, 31};
+    ChangeEngineAndRender([&](Engine3D& engine) { engine.SetVisibleBox(cropLow, cropHigh); });
+    const std::vector<int64_t> cropped = ImagePixels(builder);
+    ASSERT_NE(cropped, withPlane);
+    builder.CutByContour({{0, 0}, {55, 0}, {55, 63}, {0, 63}});
+    ASSERT_NE(ImagePixels(builder), cropped);
+
+    CubeVolume phase;
+    builder.GetWorker4D().SetPhases({phase.data});
+    builder.Set4DOn(true);
+    builder.Render();
+    const std::vector<int64_t> still = ImagePixels(builder);
+    const KyImageParam stillGeometry = StoredGeometry(builder);
+    ASSERT_TRUE(events.WaitForFramesReady());
+    ASSERT_TRUE(builder.Show4DFrame(0));
+    EXPECT_EQ(ImagePixels(builder), still);
+    const KyImageParam frameGeometry = StoredGeometry(builder);
+    EXPECT_EQ(frameGeometry.rows, stillGeometry.rows);
+    EXPECT_EQ(frameGeometry.cols, stillGeometry.cols);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(frameGeometry.position[i], stillGeometry.position[i], 1e-6);
+
+    builder.Clear();
+    builder.SetMPRBuilder(nullptr);
 }
 
 } // namespace
