@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -157,6 +158,23 @@ TEST(ImageObjectFactory, ReportPagesEachShowTheirOwnPage)
     const std::wstring whole = GXUtil::UTF82WStr(text.c_str());
     EXPECT_EQ(joined, whole.substr(0, joined.size()));
     EXPECT_EQ(whole.find_first_not_of(L" \r\n", joined.size()), std::wstring::npos);
+}
+
+TEST(ImageObjectFactory, LastPageOfALongReportRendersItsOwnText)
+{
+    // Each page renders the text it was given, without paging the report again.
+    Loaded loaded(ReportFile(2000));
+    Made made(&loaded.object);
+    ASSERT_GT(made.images.size(), 2001u / 40);
+    GXImageObjectSR* last = dynamic_cast<GXImageObjectSR*>(made.images.back().get());
+    ASSERT_TRUE(last);
+    const DcmImageInputData* rendered = last->GetOriginalImagePixelData();
+    ASSERT_TRUE(rendered);
+    DcmImageInputData own;
+    ASSERT_TRUE(GXDcmUtil::RenderSRPage(last->GetPageText(), &own));
+    ASSERT_EQ(own.byteCount, rendered->byteCount);
+    EXPECT_EQ(0, std::memcmp(own.buffer, rendered->buffer, own.byteCount));
+    own.Release();
 }
 
 TEST(ImageObjectFactory, ReportFileGivesPagesWithoutImageGeometry)
