@@ -1,11 +1,9 @@
-#include "DicomFixture.h"
+#include "ReportFixture.h"
 
 #include "GXDcmFile.h"
 #include "GXDcmUtil.h"
 
 #include <GXTextCodec.h>
-
-#include <dcmtk/dcmsr/dsrdoc.h>
 
 #include <gtest/gtest.h>
 
@@ -65,27 +63,6 @@ std::wstring MixedText()
     return text;
 }
 
-// A Basic Text SR whose root holds the given text items.
-std::string SaveReport(const std::vector<std::string>& items)
-{
-    DSRDocument document(DSRTypes::DT_BasicTextSR);
-    DSRDocumentTree& tree = document.getTree();
-    tree.addContentItem(DSRTypes::RT_isRoot, DSRTypes::VT_Container,
-                        DSRCodedEntryValue("1", "99TEST", "Report"));
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i == 0)
-            tree.addChildContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                     DSRCodedEntryValue("2", "99TEST", "Line"));
-        else
-            tree.addContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                DSRCodedEntryValue("2", "99TEST", "Line"));
-        tree.getCurrentContentItem().setStringValue(items[i].c_str(), OFFalse);
-    }
-    DcmFileFormat written;
-    EXPECT_TRUE(document.write(*written.getDataset()).good());
-    return DicomFixture::SaveFile(written);
-}
-
 struct Paging
 {
     std::wstring text;
@@ -141,7 +118,7 @@ TEST(ReportLayout, TenThousandItemsArePaged)
     for (int i = 0; i < 10000; ++i)
         items.push_back("finding number " + std::to_string(i));
     bool finished = false;
-    const Paging paging = PageReport(SaveReport(items), finished);
+    const Paging paging = PageReport(SaveTextReport(items), finished);
     ASSERT_TRUE(finished);
     // 10,001 lines, each well within the page width, about 35 lines a page.
     EXPECT_GT(paging.pages.size(), 10001u / 40);
@@ -155,7 +132,7 @@ TEST(ReportLayout, AMegabyteTextItemIsPaged)
     while (words.size() < 1000000)
         words += "word" + std::to_string(words.size() % 1000) + " ";
     bool finished = false;
-    const Paging paging = PageReport(SaveReport({words}), finished);
+    const Paging paging = PageReport(SaveTextReport({words}), finished);
     ASSERT_TRUE(finished);
     EXPECT_GT(paging.pages.size(), 100u);
     ExpectPagesCoverText(paging);

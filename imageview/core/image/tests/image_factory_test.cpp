@@ -2,14 +2,13 @@
 
 #include "DicomFixture.h"
 #include "PixelRecords.h"
+#include "ReportFixture.h"
 
 #include "GXDcmFile.h"
 #include "GXDcmUtil.h"
 #include "GXUtil.h"
 #include "core/image/GXImageObjectSR.h"
 #include "core/image/ImageObjectFactory.h"
-
-#include <dcmtk/dcmsr/dsrdoc.h>
 
 #include <gtest/gtest.h>
 
@@ -41,23 +40,10 @@ struct Loaded
 // A report of the given number of text items, one line each.
 std::string ReportFile(int lines)
 {
-    DSRDocument document(DSRTypes::DT_BasicTextSR);
-    document.setPatientName("Doe^Jane");
-    DSRDocumentTree& tree = document.getTree();
-    tree.addContentItem(DSRTypes::RT_isRoot, DSRTypes::VT_Container,
-                        DSRCodedEntryValue("1", "99TEST", "Report"));
-    for (int i = 0; i < lines; ++i) {
-        if (i == 0)
-            tree.addChildContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                     DSRCodedEntryValue("2", "99TEST", "Line"));
-        else
-            tree.addContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                DSRCodedEntryValue("2", "99TEST", "Line"));
-        tree.getCurrentContentItem().setStringValue(("finding number " + std::to_string(i)).c_str());
-    }
-    DcmFileFormat written;
-    EXPECT_TRUE(document.write(*written.getDataset()).good());
-    return DicomFixture::SaveFile(written);
+    std::vector<std::string> items;
+    for (int i = 0; i < lines; ++i)
+        items.push_back("finding number " + std::to_string(i));
+    return SaveTextReport(items);
 }
 
 TEST(ImageObjectFactory, OneImageObjectPerFrame)
