@@ -175,6 +175,8 @@ bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
 
 bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame, RawFrame& raw)
 {
+    if (uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8) > maximumFrameBytes)
+        return false;
     const DcmRepresentationParameter* parameter = nullptr;
     DcmPixelSequence* sequence = nullptr;
     std::vector<unsigned long> fragments;
@@ -193,8 +195,9 @@ bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModu
         item->compact();
     }
 
+    const J2kFrameShape shape{module.columns, module.rows, module.samplesPerPixel, module.bitsAllocated};
     J2kImage image;
-    if (!DecodeJ2k(codestream.data(), codestream.size(), image) || image.width != module.columns ||
+    if (!DecodeJ2k(codestream.data(), codestream.size(), shape, image) || image.width != module.columns ||
         image.height != module.rows || image.components != module.samplesPerPixel ||
         image.precision > module.bitsAllocated)
         return false;
