@@ -13,6 +13,23 @@ namespace {
 // report of hundreds of thousands of items is shown within a second or two, and its text and
 // pages stay in bounded memory.
 const size_t maximumContentItems = 20000;
+// The text read from a report, in UTF-8 bytes: 20,000 lines of a real report take about 1 MB. A
+// longer text, such as one hostile text item of many megabytes, is cut here, which keeps its
+// pages within a second or two of layout.
+const size_t maximumTextBytes = 2 * 1024 * 1024;
+
+// Cuts text to at most limit bytes, before a character that would be split, and ends it with a
+// line break.
+void CutText(std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end; // a continuation byte of a multi-byte character
+    text.resize(end);
+    text += '\n';
+}
 
 // Copies the elements of source into copy, with at most budget content items in the Content
 // Sequences of all levels; the budget is taken down by the items copied.
@@ -100,8 +117,9 @@ bool GXDcmUtil::GetSRContentUTF8(GXDcmDataset* dataset, std::string& text)
                 line += ": ";
             line += value;
             result += line + "\n";
-        } while (tree.iterate() > 0);
+        } while (result.size() < maximumTextBytes && tree.iterate() > 0);
     }
+    CutText(result, maximumTextBytes);
     if (result.empty())
         return false;
     text = std::move(result);
