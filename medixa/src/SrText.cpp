@@ -13,10 +13,10 @@ namespace {
 // report of hundreds of thousands of items is shown within a second or two, and its text and
 // pages stay in bounded memory.
 const size_t maximumContentItems = 20000;
-// The text read from a report, in UTF-8 bytes: 20,000 lines of a real report take about 1 MB. A
-// longer text, such as one hostile text item of many megabytes, is cut here, which keeps its
-// pages within a second or two of layout.
-const size_t maximumTextBytes = 2 * 1024 * 1024;
+// The text read from a report, in UTF-8 bytes: a real report of thousands of items takes a few
+// hundred KB. A longer text, such as one hostile text item of many megabytes, is cut here, which
+// keeps its pages within about a second of layout.
+const size_t maximumTextBytes = 1024 * 1024;
 
 // Cuts text to at most limit bytes, before a character that would be split, and ends it with a
 // line break.

@@ -163,7 +163,7 @@ TEST(ReportLayout, AReportOfFortyThousandItemsIsReadToItsFirstTwentyThousand)
     ExpectPagesCoverText(paging);
 }
 
-TEST(ReportLayout, ATextOfMoreThanTwoMegabytesIsCutAtACharacter)
+TEST(ReportLayout, ATextOfMoreThanAMegabyteIsCutAtACharacter)
 {
     // A report without Specific Character Set is read as Latin-1: each "\xE9" becomes "é", two
     // bytes in UTF-8, so that an odd byte limit falls inside a character.
@@ -171,9 +171,9 @@ TEST(ReportLayout, ATextOfMoreThanTwoMegabytesIsCutAtACharacter)
     std::string text;
     ASSERT_TRUE(file.LoadFile(SaveTextReport({"xy" + std::string(3000000, '\xE9')}).c_str(), false));
     ASSERT_TRUE(GXDcmUtil::GetSRContentUTF8(file.GetDataset(), text));
-    // "Report", then "  Line: xy" and the accents that fit 2 MB, and a line break.
+    // "Report", then "  Line: xy" and the accents that fit 1 MB, and a line break.
     const std::string start = "Report\n  Line: xy";
-    const size_t accents = (2 * 1024 * 1024 - start.size()) / 2;
+    const size_t accents = (1024 * 1024 - start.size()) / 2;
     ASSERT_EQ(start.size() + 2 * accents + 1, text.size());
     std::string expected = start;
     for (size_t i = 0; i < accents; ++i)
