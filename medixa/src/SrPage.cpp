@@ -23,11 +23,17 @@ const float fontPixels = 24.0f;
 const Gdiplus::StringFormatFlags pageFormatFlags = Gdiplus::StringFormatFlagsLineLimit;
 
 // The text measured for one page: up to so many line breaks and characters from its start,
-// twice as many while a page holds all of it. GDI+ lays out everything it is given, line after
-// line, so measuring only what can fit keeps the pagination linear in the length of the text.
+// twice as many while a page holds all of it. GDI+ lays out everything it is given, and measures
+// the rest of it again for every line, so measuring only what can fit keeps the pagination
+// linear in the length of the text; a page measures a little more than the page before held.
 // Cutting the text after the page's last line changes none of the lines before.
 const size_t firstMeasuredLines = size_t(pageHeight / fontPixels) + 1;
 const size_t firstMeasuredCharacters = 4096;
+
+size_t CharactersToMeasureAfter(size_t pageLength)
+{
+    return pageLength + pageLength / 8 + 64;
+}
 
 size_t MeasuredEnd(const std::wstring& text, size_t start, size_t lines, size_t characters)
 {
@@ -77,6 +83,8 @@ std::vector<std::wstring> GXDcmUtil::SplitSRTextIntoPages(const std::wstring& te
             const size_t length = fitted > 0 ? std::min(size_t(fitted), rest) : rest;
             pages.push_back(text.substr(start, length));
             start += length;
+            lines = firstMeasuredLines;
+            characters = CharactersToMeasureAfter(length);
         }
     }
     DeleteDC(memory);

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A Basic Text SR whose root container holds the given text items, written into the temporary
-// folder; gives its path.
+// folder; gives its path. The report tree is made with the first item; the others are copies of
+// its content item with their own text, which takes far less time for a report of many items.
 inline std::string SaveTextReport(const std::vector<std::string>& items)
 {
     DSRDocument document(DSRTypes::DT_BasicTextSR);
@@ -16,16 +17,21 @@ inline std::string SaveTextReport(const std::vector<std::string>& items)
     DSRDocumentTree& tree = document.getTree();
     tree.addContentItem(DSRTypes::RT_isRoot, DSRTypes::VT_Container,
                         DSRCodedEntryValue("1", "99TEST", "Report"));
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i == 0)
-            tree.addChildContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                     DSRCodedEntryValue("2", "99TEST", "Line"));
-        else
-            tree.addContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                DSRCodedEntryValue("2", "99TEST", "Line"));
-        tree.getCurrentContentItem().setStringValue(items[i].c_str(), OFFalse);
+    if (!items.empty()) {
+        tree.addChildContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
+                                 DSRCodedEntryValue("2", "99TEST", "Line"));
+        tree.getCurrentContentItem().setStringValue(items.front().c_str(), OFFalse);
     }
     DcmFileFormat written;
     EXPECT_TRUE(document.write(*written.getDataset()).good());
+    DcmSequenceOfItems* content = nullptr;
+    if (items.size() > 1 && written.getDataset()->findAndGetSequence(DCM_ContentSequence, content).good()) {
+        const DcmItem& first = *content->getItem(0);
+        for (size_t i = 1; i < items.size(); ++i) {
+            DcmItem* item = new DcmItem(first);
+            item->putAndInsertString(DCM_TextValue, items[i].c_str());
+            content->append(item);
+        }
+    }
     return DicomFixture::SaveFile(written);
 }

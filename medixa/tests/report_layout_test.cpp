@@ -63,6 +63,15 @@ std::wstring MixedText()
     return text;
 }
 
+// "finding number 0", "finding number 1", ...
+std::vector<std::string> NumberedFindings(int count)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back("finding number " + std::to_string(i));
+    return items;
+}
+
 struct Paging
 {
     std::wstring text;
@@ -114,11 +123,8 @@ TEST(ReportLayout, PagesAreThoseOfMeasuringAllTheRest)
 
 TEST(ReportLayout, TenThousandItemsArePaged)
 {
-    std::vector<std::string> items;
-    for (int i = 0; i < 10000; ++i)
-        items.push_back("finding number " + std::to_string(i));
     bool finished = false;
-    const Paging paging = PageReport(SaveTextReport(items), finished);
+    const Paging paging = PageReport(SaveTextReport(NumberedFindings(10000)), finished);
     ASSERT_TRUE(finished);
     // 10,001 lines, each well within the page width, about 35 lines a page.
     EXPECT_GT(paging.pages.size(), 10001u / 40);
@@ -136,6 +142,44 @@ TEST(ReportLayout, AMegabyteTextItemIsPaged)
     ASSERT_TRUE(finished);
     EXPECT_GT(paging.pages.size(), 100u);
     ExpectPagesCoverText(paging);
+}
+
+TEST(ReportLayout, AReportOfFortyThousandItemsIsReadToItsFirstTwentyThousand)
+{
+    bool finished = false;
+    const Paging paging = PageReport(SaveTextReport(NumberedFindings(40000)), finished);
+    ASSERT_TRUE(finished);
+    // The root container and the first 20,000 items below it, in tree order.
+    std::wstring expected = L"Report\n";
+    for (int i = 0; i < 20000; ++i)
+        expected += L"  Line: finding number " + std::to_wstring(i) + L"\n";
+    EXPECT_TRUE(paging.text == expected)
+        << paging.text.size() << " characters read, " << expected.size() << " expected";
+    EXPECT_GT(paging.pages.size(), 20000u / 40);
+    EXPECT_LT(paging.pages.size(), 20000u / 30);
+    ASSERT_FALSE(paging.pages.empty());
+    EXPECT_EQ(0u,
+              paging.pages.front().rfind(L"Report\n  Line: finding number 0\n  Line: finding number 1\n", 0));
+    ExpectPagesCoverText(paging);
+}
+
+TEST(ReportLayout, ATextOfMoreThanAMegabyteIsCutAtACharacter)
+{
+    // A report without Specific Character Set is read as Latin-1: each "\xE9" becomes "é", two
+    // bytes in UTF-8, so that an odd byte limit falls inside a character.
+    GXDcmFile file;
+    std::string text;
+    ASSERT_TRUE(file.LoadFile(SaveTextReport({"xy" + std::string(3000000, '\xE9')}).c_str(), false));
+    ASSERT_TRUE(GXDcmUtil::GetSRContentUTF8(file.GetDataset(), text));
+    // "Report", then "  Line: xy" and the accents that fit 1 MB, and a line break.
+    const std::string start = "Report\n  Line: xy";
+    const size_t accents = (1024 * 1024 - start.size()) / 2;
+    ASSERT_EQ(start.size() + 2 * accents + 1, text.size());
+    std::string expected = start;
+    for (size_t i = 0; i < accents; ++i)
+        expected += "\xC3\xA9";
+    expected += "\n";
+    EXPECT_TRUE(expected == text);
 }
 
 } // namespace
