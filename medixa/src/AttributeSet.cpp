@@ -1,5 +1,7 @@
 #include "GXDcmUtil.h"
 
+#include "FileParse.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
@@ -124,7 +126,7 @@ bool GXDcmUtil::GetAttributeSet(const char* path, AttributeSet& set)
         return false;
     RegisterCodecs();
     DcmFileFormat file;
-    if (file.loadFile(path, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect).bad())
+    if (ParseDicomFile(file, path).bad())
         return false;
     set.title = path;
     OFString characterSet;

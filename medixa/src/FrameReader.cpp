@@ -52,7 +52,8 @@ RawFrame SamplesAsStored(const PixelModule& module)
     return raw;
 }
 
-bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame, RawFrame& raw)
+bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame,
+                     RawFrame& raw)
 {
     uint64_t frameBits;
     if (IsSubsampledNative(module.photometric)) {
@@ -65,7 +66,7 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
     }
     const uint64_t length = pixels.getLength();
     if (frameBits / 8 > maximumFrameBytes || frame >= length * 8 / frameBits)
-        return false;   // (also keeps the products below from overflowing)
+        return false; // (also keeps the products below from overflowing)
     const uint64_t startBit = frameBits * frame;
     const uint64_t startByte = startBit / 8;
     const uint64_t endByte = (startBit + frameBits + 7) / 8;
@@ -73,11 +74,13 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
         return false;
 
     raw = SamplesAsStored(module);
-    raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored);   // decoded frames have theirs at bit 0
+    raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored); // decoded frames have theirs at bit 0
     raw.bitOffset = size_t(startBit % 8);
     raw.bytes.resize(size_t(endByte - startByte));
-    if (raw.bytes.empty() ||
-        pixels.getPartialValue(raw.bytes.data(), Uint32(startByte), Uint32(raw.bytes.size()), nullptr, EBO_LittleEndian).bad())
+    if (raw.bytes.empty() || pixels
+                                 .getPartialValue(raw.bytes.data(), Uint32(startByte),
+                                                  Uint32(raw.bytes.size()), nullptr, EBO_LittleEndian)
+                                 .bad())
         return false;
 
     // DCMTK undoes a big-endian file's byte order in units of the VR (two bytes for OW);
@@ -91,7 +94,8 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
     return true;
 }
 
-bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame, RawFrame& raw)
+bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame,
+                    RawFrame& raw)
 {
     const uint64_t size = uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8);
     if (module.bitsAllocated < 8 || size > maximumFrameBytes)
@@ -100,8 +104,10 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
     raw.bytes.resize(size_t(size + (size & 1)));
     Uint32 startFragment = 0;
     OFString colourModel;
-    if (pixels.getUncompressedFrame(&dataset, frame, startFragment, raw.bytes.data(), Uint32(raw.bytes.size()),
-                                    colourModel).bad())
+    if (pixels
+            .getUncompressedFrame(&dataset, frame, startFragment, raw.bytes.data(), Uint32(raw.bytes.size()),
+                                  colourModel)
+            .bad())
         return false;
     raw.bytes.resize(size_t(size));
     if (!colourModel.empty())
@@ -110,7 +116,8 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
 }
 
 // The fragments (indexes into the pixel sequence, 1 based) that hold frame.
-bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame, std::vector<unsigned long>& fragments)
+bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
+                    std::vector<unsigned long>& fragments)
 {
     const unsigned long items = sequence.card();
     if (items < 2)
@@ -158,8 +165,12 @@ bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
     return !fragments.empty();
 }
 
-bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame, RawFrame& raw)
+bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
+                  RawFrame& raw)
 {
+    if (uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8) >
+        maximumFrameBytes)
+        return false;
     const DcmRepresentationParameter* parameter = nullptr;
     DcmPixelSequence* sequence = nullptr;
     std::vector<unsigned long> fragments;
@@ -178,8 +189,9 @@ bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModu
         item->compact();
     }
 
+    const J2kFrameShape shape{module.columns, module.rows, module.samplesPerPixel, module.bitsAllocated};
     J2kImage image;
-    if (!DecodeJ2k(codestream.data(), codestream.size(), image) || image.width != module.columns ||
+    if (!DecodeJ2k(codestream.data(), codestream.size(), shape, image) || image.width != module.columns ||
         image.height != module.rows || image.components != module.samplesPerPixel ||
         image.precision > module.bitsAllocated)
         return false;
@@ -189,7 +201,7 @@ bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModu
     raw.isSigned = image.isSigned || module.pixelRepresentation == 1;
     raw.planar = false;
     if (module.photometric == "YBR_ICT" || module.photometric == "YBR_RCT")
-        raw.photometric = "RGB";   // the decoder applied the inverse component transform
+        raw.photometric = "RGB"; // the decoder applied the inverse component transform
     const size_t width = module.bitsAllocated / 8;
     raw.bytes.resize(image.samples.size() * width);
     for (size_t i = 0; i < image.samples.size(); ++i) {
@@ -205,8 +217,8 @@ bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModu
 bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw)
 {
     DcmElement* element = nullptr;
-    if (frame >= module.frames || dataset.findAndGetElement(DCM_PixelData, element, OFFalse).bad() || !element ||
-        element->ident() != EVR_PixelData)
+    if (frame >= module.frames || dataset.findAndGetElement(DCM_PixelData, element, OFFalse).bad() ||
+        !element || element->ident() != EVR_PixelData)
         return false;
     DcmPixelData& pixels = *OFstatic_cast(DcmPixelData*, element);
 

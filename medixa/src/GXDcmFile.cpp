@@ -1,6 +1,7 @@
 #include "GXDcmFile.h"
 
 #include "DatasetAccess.h"
+#include "FileParse.h"
 #include "GXDcmUtil.h"
 
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -14,10 +15,7 @@ struct GXDcmFile::Impl
     std::string path;
 };
 
-GXDcmFile::GXDcmFile()
-    : m_impl(std::make_unique<Impl>())
-{
-}
+GXDcmFile::GXDcmFile() : m_impl(std::make_unique<Impl>()) {}
 
 GXDcmFile::~GXDcmFile() = default;
 
@@ -30,7 +28,7 @@ bool GXDcmFile::LoadFile(const char* path, bool loadAllData)
     if (!path)
         return false;
 
-    OFCondition status = m_impl->file.loadFile(path, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect);
+    OFCondition status = ParseDicomFile(m_impl->file, path);
     if (status.good() && loadAllData)
         status = m_impl->file.loadAllDataIntoMemory();
     if (status.bad()) {

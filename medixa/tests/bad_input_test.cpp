@@ -1,6 +1,9 @@
 #include "DecodedImage.h"
+#include "DicomFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -12,14 +15,14 @@ struct BadCase
 
 // Files that are broken or hold no image: a clear result, never a crash.
 const BadCase badCases[] = {
-    {"MR_truncated.dcm", false},          // pixel data cut short
+    {"MR_truncated.dcm", false}, // pixel data cut short
     {"rtplan_truncated.dcm", false},
     {"no_meta.dcm", false},
-    {"meta_missing_tsyntax.dcm", true},   // no image attributes
-    {"badVR.dcm", true},                  // Number of Frames "1A"
-    {"UN_sequence.dcm", true},            // no pixel data
+    {"meta_missing_tsyntax.dcm", true}, // no image attributes
+    {"badVR.dcm", true},                // Number of Frames "1A"
+    {"UN_sequence.dcm", true},          // no pixel data
     {"test-SR.dcm", true},
-    {"SC_rgb_jpeg.dcm", false},           // not a readable dataset
+    {"SC_rgb_jpeg.dcm", false}, // not a readable dataset
 };
 
 void PrintTo(const BadCase& c, std::ostream* out)
@@ -79,6 +82,57 @@ TEST(BadInput, FrameIndexBeyondTheFramesFails)
 {
     EXPECT_FALSE(DecodedImage(TestFile("MR_small.dcm"), 1).decoded);
     EXPECT_FALSE(DecodedImage(TestFile("rtdose.dcm"), 15).decoded);
+}
+
+// JPEG2000.dcm with the SIZ marker of its codestream changed by change (bytes from the
+// codestream's start: Xsiz at 8, Ysiz at 12, Csiz at 40, all big-endian).
+std::string JpegTwoThousandWithHeader(const std::function<void(Bytes&)>& change)
+{
+    DcmFileFormat file;
+    EXPECT_TRUE(file.loadFile(TestFile("JPEG2000.dcm").c_str()).good());
+    const E_TransferSyntax syntax = file.getDataset()->getOriginalXfer();
+    std::vector<Bytes> fragments = ReadFragments(TestFile("JPEG2000.dcm"));
+    EXPECT_EQ(1u, fragments.size());
+    EXPECT_EQ(0xFF51, fragments[0][2] << 8 | fragments[0][3]);
+    change(fragments[0]);
+    DcmPixelSequence* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
+    sequence->insert(new DcmPixelItem(DCM_PixelItemTag));
+    DcmPixelItem* item = new DcmPixelItem(DCM_PixelItemTag);
+    item->putUint8Array(fragments[0].data(), static_cast<unsigned long>(fragments[0].size()));
+    sequence->insert(item);
+    DcmPixelData* pixels = new DcmPixelData(DCM_PixelData);
+    pixels->putOriginalRepresentation(syntax, nullptr, sequence);
+    file.getDataset()->insert(pixels, OFTrue);
+    return DicomFixture::SaveFile(file, syntax);
+}
+
+void Put32(Bytes& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(value >> (24 - 8 * i));
+}
+
+TEST(BadInput, JpegTwoThousandHeaderThatDisagreesWithTheDatasetIsRefusedBeforeDecoding)
+{
+    // JPEG2000.dcm is 256 x 1024 in one tile. A codestream that says 11,797,120 columns would
+    // take many gigabytes to decode; one of tiny tiles makes a record for each tile first.
+    const std::string wide =
+        JpegTwoThousandWithHeader([](Bytes& codestream) { Put32(codestream, 8, 11797120); });
+    const std::string tall =
+        JpegTwoThousandWithHeader([](Bytes& codestream) { Put32(codestream, 12, 100000); });
+    const std::string colour = JpegTwoThousandWithHeader([](Bytes& codestream) { codestream[41] = 3; });
+    const std::string tinyTiles = JpegTwoThousandWithHeader([](Bytes& codestream) {
+        Put32(codestream, 24, 4); // 64 x 256 tiles of 4 x 4 pixels
+        Put32(codestream, 28, 4);
+    });
+    const std::string unchanged = JpegTwoThousandWithHeader([](Bytes&) {});
+    for (const std::string& path : {wide, tall, colour, tinyTiles}) {
+        DecodedImage image(path);
+        EXPECT_TRUE(image.loaded) << path;
+        EXPECT_FALSE(image.decoded) << path;
+        EXPECT_EQ(DcmImageEmpty, image.data.kind) << path;
+    }
+    EXPECT_TRUE(DecodedImage(unchanged).decoded);
 }
 
 } // namespace

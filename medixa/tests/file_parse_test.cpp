@@ -1,0 +1,190 @@
+#include "NestedFiles.h"
+#include "TestFiles.h"
+
+#include "GXDcmFile.h"
+#include "GXDcmUtil.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <process.h>
+#include <windows.h>
+
+namespace {
+
+std::string TemporaryPath(const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "medixa-tests";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + "-" + std::to_string(_getpid()) + ".dcm")).string();
+}
+
+struct LoadJob
+{
+    std::string path;
+    bool returned = false; // false when the thread ended inside the load
+    bool loaded = false;
+};
+
+unsigned __stdcall LoadOnThread(void* context)
+{
+    LoadJob& job = *static_cast<LoadJob*>(context);
+    GXDcmFile file;
+    job.loaded = file.LoadFile(job.path.c_str(), false);
+    job.returned = true;
+    return 0;
+}
+
+// Loads the file on a thread of its own with the given stack size, given up after a minute.
+LoadJob LoadWithStack(const std::string& path, unsigned stackBytes)
+{
+    LoadJob job{path};
+    HANDLE thread = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, stackBytes, LoadOnThread, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    EXPECT_NE(nullptr, thread);
+    if (thread) {
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000));
+        CloseHandle(thread);
+    }
+    return job;
+}
+
+class NestedFiles : public ::testing::TestWithParam<NestedFile>
+{
+};
+
+TEST_P(NestedFiles, AreRefusedWithoutOverflowingTheStack)
+{
+    const NestedFile& nested = GetParam();
+    const std::string path = TemporaryPath(nested.name);
+    ASSERT_TRUE(nested.Save(path));
+    GXDcmFile file;
+    EXPECT_FALSE(file.LoadFile(path.c_str(), false));
+    EXPECT_FALSE(file.GetDataset()->TagExists(nested.tag));
+    AttributeSet set;
+    EXPECT_FALSE(GXDcmUtil::GetAttributeSet(path.c_str(), set));
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NestedFiles, ::testing::ValuesIn(NestedFileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Nesting, UpToTheLimitLoadsOneLevelMoreIsRefused)
+{
+    for (const bool explicitVR : {true, false}) {
+        for (const bool undefinedLengths : {true, false}) {
+            NestedFile atLimit{"AtLimit", 0x00081140, explicitVR, undefinedLengths, 128};
+            NestedFile beyond = atLimit;
+            beyond.depth = 129;
+            const std::string path = TemporaryPath("AtLimit");
+            ASSERT_TRUE(atLimit.Save(path));
+            GXDcmFile file;
+            EXPECT_TRUE(file.LoadFile(path.c_str(), false)) << explicitVR << undefinedLengths;
+            GXDcmDataset* item = file.GetDataset();
+            int levels = 0;
+            while (item->GetSequenceItem(0x00081140, item, 0))
+                ++levels;
+            EXPECT_EQ(128, levels);
+            ASSERT_TRUE(beyond.Save(path));
+            EXPECT_FALSE(file.LoadFile(path.c_str(), false)) << explicitVR << undefinedLengths;
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+TEST(Nesting, RefusedOnASmallStackToo)
+{
+    const NestedFile nested{"SmallStack", 0x00081140, true, true, 5000};
+    const std::string path = TemporaryPath(nested.name);
+    ASSERT_TRUE(nested.Save(path));
+    const LoadJob job = LoadWithStack(path, 256 * 1024);
+    EXPECT_TRUE(job.returned);
+    EXPECT_FALSE(job.loaded);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+TEST(Nesting, EveryTestFileLoadsAsWithDcmtkAlone)
+{
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(ORVA_TEST_DATA) + "/test_files")) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string path = entry.path().string();
+        DcmFileFormat plain;
+        const bool expected = plain.loadFile(path.c_str()).good();
+        GXDcmFile file;
+        EXPECT_EQ(expected, file.LoadFile(path.c_str(), false)) << path;
+        ++files;
+    }
+    EXPECT_GT(files, 50);
+}
+
+RawDicom::Bytes FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return RawDicom::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ListedTags(const std::string& path)
+{
+    AttributeSet set;
+    EXPECT_TRUE(GXDcmUtil::GetAttributeSet(path.c_str(), set)) << path;
+    std::vector<std::string> tags;
+    for (const AttributeItem& item : set.items)
+        tags.push_back(item.tagText);
+    return tags;
+}
+
+// MR_small ends with Pixel Data and then Data Set Trailing Padding (FFFC,FFFC).
+const std::string trailingPadding = "(FFFC,FFFC)";
+
+TEST(TrailingPadding, ZeroBytesAfterPixelDataEndTheDataset)
+{
+    // 2.5 MB of zero bytes between Pixel Data and the trailing padding element: each 8 of
+    // them would otherwise read as an element (0000,0000) of length 0.
+    RawDicom::Bytes bytes = FileBytes(TestFile("MR_small.dcm"));
+    const uint8_t paddingTag[] = {0xFC, 0xFF, 0xFC, 0xFF, 'O', 'B'};
+    const auto pixelDataEnd =
+        std::search(bytes.begin(), bytes.end(), std::begin(paddingTag), std::end(paddingTag));
+    ASSERT_NE(bytes.end(), pixelDataEnd);
+    bytes.insert(pixelDataEnd, 2500000, 0);
+    const std::string padded = TemporaryPath("ZeroPadding");
+    std::ofstream(padded, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(padded.c_str(), false));
+    EXPECT_FALSE(file.GetDataset()->TagExists(0x00000000));
+    EXPECT_FALSE(file.GetDataset()->TagExists(0xFFFCFFFC)); // the zero bytes ended the dataset
+    std::vector<std::string> expected = ListedTags(TestFile("MR_small.dcm"));
+    ASSERT_EQ(trailingPadding, expected.back());
+    expected.pop_back();
+    EXPECT_EQ(expected, ListedTags(padded));
+    DcmImageInputData pixels;
+    EXPECT_TRUE(GXDcmUtil::GetImageInputData(file.GetDataset(), &pixels, 0));
+    pixels.Release();
+    std::filesystem::remove(padded);
+}
+
+TEST(TrailingPadding, ElementsThatMayFollowPixelDataAreRead)
+{
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(TestFile("MR_small.dcm").c_str(), false));
+    EXPECT_TRUE(file.GetDataset()->TagExists(0x7FE00010));
+    EXPECT_TRUE(file.GetDataset()->TagExists(0xFFFCFFFC));
+    const std::vector<std::string> listed = ListedTags(TestFile("MR_small.dcm"));
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ("(7FE0,0010)", listed[listed.size() - 2]);
+    EXPECT_EQ(trailingPadding, listed.back());
+}
+
+} // namespace
