@@ -23,7 +23,7 @@ struct SweepFailure
 struct SweepLimits
 {
     int timeLimitMs = 2000; // a slower file fails
-    int killAfterMs = 6000; // a file without an end by then hangs
+    int killAfterMs = 4000; // a file without an end by then hangs
     int memoryLimitMb = 1024;
 };
 

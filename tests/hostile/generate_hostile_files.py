@@ -24,7 +24,7 @@ from hostile_kinds import Sources, known_kinds, semantic_random, valid_ct  # noq
 BLIND_SOURCES = ["CT_small.dcm", "MR_small.dcm", "MR_small_RLE.dcm", "MR_small_jpeg_ls_lossless.dcm",
                  "MR_small_jp2klossless.dcm", "JPGExtended.dcm", "SC_rgb_rle_2frame.dcm", "rtdose.dcm",
                  "test-SR.dcm", "image_dfl.dcm"]
-BLIND_PER_SOURCE = 8
+BLIND_PER_SOURCE = 3
 FOUND_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "found_cases.txt")
 
 

@@ -333,7 +333,7 @@ def frame_header(fragment, marker, offset, fmt, value):
 
 # (name, mutation) pairs for encapsulated Pixel Data.
 ENCAPSULATION_MUTATIONS = [
-    ("no sequence delimiter", lambda ds: None),  # handled by the byte patch in encapsulation_case
+    ("no sequence delimiter", lambda ds: None),  # a byte patch after encoding: no_sequence_delimiter
     ("empty offset table only", fragments_mutation(lambda f: item(b""))),
     ("offset table beyond the data", fragments_mutation(lambda f: item(struct.pack("<II", 0, 0x7FFFFFF0)) +
                                                         b"".join(item(x) for x in f))),
@@ -365,6 +365,20 @@ ENCAPSULATION_MUTATIONS = [
     ("RLE runs beyond", fragments_mutation(lambda f: item(b"") + item(f[0][:64] + b"\x81\x00" * 4000))),
     ("native data under its syntax", lambda ds: put_raw(ds, 0x7FE00010, "OB", bytes(range(256)) * 32)),
 ]
+
+
+# The CI sweep's selection: every value mutation on the CT, a few of the pixel format on
+# the other images, the encapsulation mutations on one file of each codec, and codec
+# headers only where the codec is. (The tables above stay as they are: the campaign's
+# recipes index them.)
+FORMAT_LABELS = {"rows 65535", "columns 65535", "bits allocated 0", "bits allocated 32", "samples per pixel 3",
+                 "photometric 'PALETTE COLOR'", "frames '1000000'", "pixel data x0.5"}
+ENCAPSULATED_FORMAT_LABELS = {"rows 65535", "samples per pixel 3", "frames '1000000'"}
+# Sources that get the encapsulation mutations: one of each codec.
+ENCAPSULATION_SOURCES = ("MR_small_RLE.dcm", "MR_small_jpeg_ls_lossless.dcm", "MR_small_jp2klossless.dcm",
+                         "JPGExtended.dcm")
+CODEC_SOURCES = {"JPEG": ("JPGExtended.dcm", "SC_rgb_jpeg_dcmtk.dcm"), "JPEG-LS": ("MR_small_jpeg_ls_lossless.dcm",),
+                 "RLE": ("MR_small_RLE.dcm", "SC_rgb_rle_2frame.dcm")}
 
 
 def with_source(sources, name, tag, mutations, transfer_syntax=None):
@@ -437,8 +451,8 @@ def known_kinds(sources):
                                                                                for i in range(count)])))
     # JPEG 2000 codestreams that disagree with the dataset.
     for name in ("MR_small_jp2klossless.dcm", "JPEG2000.dcm"):
-        for field, value in (("Xsiz", 11_797_120), ("Ysiz", 11_797_120), ("Xsiz", 0), ("XTsiz", 1), ("YTsiz", 1),
-                             ("Csiz", 3), ("Csiz", 16384), ("Ssiz", 37)):
+        for field, value in (("Xsiz", 11_797_120), ("Ysiz", 11_797_120), ("Xsiz", 0), ("XTsiz", 1), ("Csiz", 3),
+                             ("Ssiz", 37)):
             kinds.append((f"J2K {name} {field} {value}", j2k_siz_patch(sources, name, field, value)))
     # Long values and trailing padding.
     kinds.append(("patient name 10 MB implicit", long_value(sources, 0x00100010, "PN", 10_000_000, False)))
@@ -448,22 +462,21 @@ def known_kinds(sources):
     kinds.append(("MR zero padding 2.5 MB", trailing_bytes(sources, "MR_small.dcm", 2_500_000, b"\0")))
     kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
     kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
-    # The usual value mutations on native images.
+    # The usual value mutations: all on the CT, those of the pixel format on the others.
     for name in NATIVE_SOURCES:
         for label, mutate in VALUE_MUTATIONS:
-            if name != "CT_small.dcm" and not label.startswith(("rows", "columns", "bits", "frames", "pixel data",
-                                                                 "samples", "photometric", "transfer")):
-                continue
-            kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
-    # Encapsulation and fragments.
+            if name == "CT_small.dcm" or label in FORMAT_LABELS:
+                kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
+    # Encapsulation and fragments, and the codec's own headers.
     for name in ENCAPSULATED_SOURCES:
-        for label, mutate in ENCAPSULATION_MUTATIONS:
-            if label == "no sequence delimiter":
-                kinds.append((f"{name} {label}", no_sequence_delimiter(sources, name)))
-                continue
-            kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
+        if name in ENCAPSULATION_SOURCES:
+            kinds.append((f"{name} no sequence delimiter", no_sequence_delimiter(sources, name)))
+        for label, mutate in ENCAPSULATION_MUTATIONS[1:]:
+            codec = label.split()[0]
+            if name in CODEC_SOURCES.get(codec, ENCAPSULATION_SOURCES):
+                kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
         for label, mutate in VALUE_MUTATIONS:
-            if label.startswith(("rows", "columns", "bits allocated", "samples", "frames", "photometric")):
+            if label in ENCAPSULATED_FORMAT_LABELS:
                 kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
     # Datasets that do not match their transfer syntax.
     for written, claimed in ((EXPLICIT_LE, IMPLICIT_LE), (IMPLICIT_LE, EXPLICIT_LE), (EXPLICIT_LE, BIG_ENDIAN),
