@@ -62,6 +62,14 @@ def write_batch(sources, folder, first_seed, blind_names):
     return len(lines)
 
 
+def describe(sources, recipe):
+    """The mutations a recipe makes."""
+    method, source, seed = recipe.split()
+    if method == "blind":
+        return blind.mutate(sources.raw(source), int(seed))[1]
+    return semantic_random(sources, source, int(seed))[1]
+
+
 def run_sweep(build, folder):
     """Runs the sweep over folder; gives [(kind, recipe)] of its failures."""
     command = [os.path.join(build, "wine-run.sh"), os.path.join(build, "bin", "hostile_sweep.exe"), folder]
@@ -110,7 +118,8 @@ def main():
         new = [recipe for kind, recipe in failures if re.fullmatch(r"(blind|semantic) \S+ \d+", recipe)
                and recipe not in known]
         with open(FOUND_CASES, "a") as f:
-            f.writelines(f"{recipe}  # {kind}\n" for kind, recipe in failures if recipe in new)
+            f.writelines(f"{recipe}  # {kind}: {describe(sources, recipe)}\n" for kind, recipe in failures
+                         if recipe in new)
         print(f"{len(new)} recipes added to {FOUND_CASES}")
     return 1 if failures else 0
 
