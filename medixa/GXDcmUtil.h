@@ -26,8 +26,7 @@ struct GXDcmImageProject
 };
 
 // What a new UID identifies.
-enum GXUIDType
-{
+enum GXUIDType {
     GXUIDStudy = 0,
     GXUIDSeries = 1,
     GXUIDInstance = 2,
@@ -36,28 +35,28 @@ enum GXUIDType
 // One line of an attribute listing.
 struct AttributeItem
 {
-    unsigned long tag = 0;     // group << 16 | element
-    std::string tagText;       // "(0010,0010)"
-    std::string vr;            // "PN"
-    std::string multiplicity;  // the number of values, "3"
-    int length = 0;            // the value length, -1 when undefined
-    std::string description;   // the data dictionary's name, "PatientName"
-    std::string value;         // the stored text, shortened for long binary values
-    int depth = 1;             // 1 at the top level, one more inside each sequence item
+    unsigned long tag = 0;    // group << 16 | element
+    std::string tagText;      // "(0010,0010)"
+    std::string vr;           // "PN"
+    std::string multiplicity; // the number of values, "3"
+    int length = 0;           // the value length, -1 when undefined
+    std::string description;  // the data dictionary's name, "PatientName"
+    std::string value;        // the stored text, shortened for long binary values
+    int depth = 1;            // 1 at the top level, one more inside each sequence item
 };
 
 // Every attribute of a file, items of sequences below their sequence.
 struct AttributeSet
 {
-    std::string title;          // the file's path
-    std::string characterSet;   // its Specific Character Set, values separated by backslashes
+    std::string title;        // the file's path
+    std::string characterSet; // its Specific Character Set, values separated by backslashes
     std::vector<AttributeItem> items;
 };
 
 // Pixel data, rendering and geometry operations of the DICOM library.
 class GXDcmUtil
 {
-public:
+  public:
     // Registers the JPEG, JPEG-LS and RLE decoders once per process. Every operation that
     // reads files or pixels calls it; a program calls it before it starts loader threads.
     static void RegisterCodecs();
@@ -80,18 +79,19 @@ public:
     // rescaled minimum and maximum of the image to 0 and 255. Inverse (and MONOCHROME1)
     // flip the result. Rows are written top-down at the 4-byte stride of an 8-bit raster,
     // or bottom-up with bottomUp.
-    static bool SetBitmapData8Bits(unsigned char* bits, const DcmImageInputData* data, double centre, double width,
-                                   bool inverse, bool bottomUp);
+    static bool SetBitmapData8Bits(unsigned char* bits, const DcmImageInputData* data, double centre,
+                                   double width, bool inverse, bool bottomUp);
 
     // A top-down device-independent bitmap of a record: 8-bit with a grey colour table for
     // grey records (windowed as SetBitmapData8Bits), 24-bit for RGB, 32-bit for ARGB.
     // info and bits are allocated with malloc; the caller frees both with free.
-    static bool CreateBitmapByPixelData(const DcmImageInputData* data, BITMAPINFO*& info, void*& bits, double centre,
-                                        double width, bool inverse);
+    static bool CreateBitmapByPixelData(const DcmImageInputData* data, BITMAPINFO*& info, void*& bits,
+                                        double centre, double width, bool inverse);
 
     // Resamples a record to width x height pixels into an owned record of the same kind
     // (area averaging when shrinking, bilinear when enlarging).
-    static bool ZoomImagePixelData(const DcmImageInputData* in, DcmImageInputData* out, int width, int height);
+    static bool ZoomImagePixelData(const DcmImageInputData* in, DcmImageInputData* out, int width,
+                                   int height);
 
     // Rescaled minimum and maximum of a grey record.
     static bool GetMinMaxPixelValues(const DcmImageInputData* data, double& minimum, double& maximum);
@@ -102,10 +102,14 @@ public:
     // Image point (column, row) to patient point, and back (the patient point projected onto
     // the plane), by DICOM PS3.3 C.7.6.2.1.1; false for a plane without valid orientation
     // or spacing.
-    static bool ImageToPatientCoords(const GXDcmImageProject& plane, const double image[2], double patient[3]);
-    static bool ImageToPatientCoords(const GXDcmImageProject& plane, const GXPointF& image, GXPoint3F& patient);
-    static bool PatientToImageCoords(const GXDcmImageProject& plane, const double patient[3], double image[2]);
-    static bool PatientToImageCoords(const GXDcmImageProject& plane, const GXPoint3F& patient, GXPointF& image);
+    static bool ImageToPatientCoords(const GXDcmImageProject& plane, const double image[2],
+                                     double patient[3]);
+    static bool ImageToPatientCoords(const GXDcmImageProject& plane, const GXPointF& image,
+                                     GXPoint3F& patient);
+    static bool PatientToImageCoords(const GXDcmImageProject& plane, const double patient[3],
+                                     double image[2]);
+    static bool PatientToImageCoords(const GXDcmImageProject& plane, const GXPoint3F& patient,
+                                     GXPointF& image);
     // The unit normal, row direction x column direction.
     static bool ImageNormalVector(const GXDcmImageProject& plane, double normal[3]);
     static bool ImageNormalVector(const GXDcmImageProject& plane, GXPoint3F& normal);
@@ -117,6 +121,8 @@ public:
     // Renders page index of that text (black on white, "Times New Roman" 24 pixels, a page
     // box of 728 x 964 pixels) into an owned 8-bit grey record.
     static bool GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* data, int index);
+    // Renders one page's text, as cut by SplitSRTextIntoPages, in the same way.
+    static bool RenderSRPage(const std::wstring& page, DcmImageInputData* data);
     // The pages that rendering cuts a report's text into: whole lines, as many as fit the
     // page box; line breaks left after the last line make no page of their own.
     static std::vector<std::wstring> SplitSRTextIntoPages(const std::wstring& text);

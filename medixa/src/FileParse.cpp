@@ -23,13 +23,16 @@ uintptr_t StackPosition()
     return reinterpret_cast<uintptr_t>(&here);
 }
 
-// A file stream that ends, with an error, once the parse reading it has used its share of the
-// stack. DCMTK asks the stream for its state at the start of every item and sequence, so a deep
-// nesting meets the end before its next level.
-class StackBoundedFileStream : public DcmInputFileStream
+// The file stream of a parse. It ends, with an error, once the parse reading it has used its
+// share of the stack: DCMTK asks the stream for its state at the start of every item and
+// sequence, so a deep nesting meets the end before its next level. It also answers DCMTK's
+// many questions of how much is left from the file's size and its own position, where the
+// plain file stream asks the system for the file position each time.
+class ParseStream : public DcmInputFileStream
 {
   public:
-    explicit StackBoundedFileStream(const char* path) : DcmInputFileStream(path)
+    explicit ParseStream(const char* path)
+        : DcmInputFileStream(path), m_file(currentProducer()), m_size(OFStandard::getFileSize(path))
     {
         ULONG_PTR low = 0, high = 0;
         GetCurrentThreadStackLimits(&low, &high);
@@ -44,8 +47,18 @@ class StackBoundedFileStream : public DcmInputFileStream
     {
         return Spent() ? OFCondition(stackBudgetSpent) : DcmInputFileStream::status();
     }
-    OFBool eos() override { return Spent() || DcmInputFileStream::eos(); }
-    offile_off_t avail() override { return Spent() ? 0 : DcmInputFileStream::avail(); }
+    OFBool eos() override
+    {
+        if (Spent())
+            return OFTrue;
+        return ReadsTheFile() ? tell() >= m_size : DcmInputFileStream::eos();
+    }
+    offile_off_t avail() override
+    {
+        if (Spent())
+            return 0;
+        return ReadsTheFile() ? std::max<offile_off_t>(m_size - tell(), 0) : DcmInputFileStream::avail();
+    }
     offile_off_t read(void* buffer, offile_off_t length) override
     {
         return Spent() ? 0 : DcmInputFileStream::read(buffer, length);
@@ -58,7 +71,11 @@ class StackBoundedFileStream : public DcmInputFileStream
             m_exhausted = true;
         return m_exhausted;
     }
+    // False once a decompression filter reads in between (a deflated dataset).
+    bool ReadsTheFile() const { return currentProducer() == m_file && DcmInputFileStream::good(); }
 
+    const DcmProducer* m_file;
+    offile_off_t m_size;
     uintptr_t m_floor = 0;
     mutable bool m_exhausted = false;
 };
@@ -120,7 +137,7 @@ int SequenceNesting(DcmObject& top, int limit)
 
 OFCondition ParseDicomFile(DcmFileFormat& file, const char* path)
 {
-    StackBoundedFileStream stream(path);
+    ParseStream stream(path);
     OFCondition status = stream.status();
     if (status.bad())
         return status;

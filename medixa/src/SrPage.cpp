@@ -22,6 +22,24 @@ const float fontPixels = 24.0f;
 // call: a static one would be destroyed after GDI+ has shut down.
 const Gdiplus::StringFormatFlags pageFormatFlags = Gdiplus::StringFormatFlagsLineLimit;
 
+// The text measured for one page: up to so many line breaks and characters from its start,
+// twice as many while a page holds all of it. GDI+ lays out everything it is given, line after
+// line, so measuring only what can fit keeps the pagination linear in the length of the text.
+// Cutting the text after the page's last line changes none of the lines before.
+const size_t firstMeasuredLines = size_t(pageHeight / fontPixels) + 1;
+const size_t firstMeasuredCharacters = 4096;
+
+size_t MeasuredEnd(const std::wstring& text, size_t start, size_t lines, size_t characters)
+{
+    const size_t limit = std::min(text.size(), start + characters);
+    size_t end = start;
+    for (size_t found = 0; end < limit && found < lines; ++end) {
+        if (text[end] == L'\n')
+            ++found;
+    }
+    return end;
+}
+
 } // namespace
 
 std::vector<std::wstring> GXDcmUtil::SplitSRTextIntoPages(const std::wstring& text)
@@ -40,13 +58,21 @@ std::vector<std::wstring> GXDcmUtil::SplitSRTextIntoPages(const std::wstring& te
     {
         Gdiplus::Graphics graphics(memory);
         const Gdiplus::RectF box(0, 0, float(pageWidth), float(pageHeight));
+        size_t lines = firstMeasuredLines;
+        size_t characters = firstMeasuredCharacters;
         size_t start = 0;
         while (text.find_first_not_of(L" \r\n", start) != std::wstring::npos) {
             const size_t rest = text.size() - start;
+            const size_t measured = MeasuredEnd(text, start, lines, characters) - start;
             Gdiplus::RectF bounds;
-            INT fitted = 0, lines = 0;
-            graphics.MeasureString(text.c_str() + start, INT(rest), &font, box, &format, &bounds, &fitted,
-                                   &lines);
+            INT fitted = 0, fittedLines = 0;
+            graphics.MeasureString(text.c_str() + start, INT(measured), &font, box, &format, &bounds, &fitted,
+                                   &fittedLines);
+            if (size_t(fitted) >= measured && measured < rest) {
+                lines *= 2; // the page may hold more than was measured
+                characters *= 2;
+                continue;
+            }
             // When nothing fits, the rest is the last page.
             const size_t length = fitted > 0 ? std::min(size_t(fitted), rest) : rest;
             pages.push_back(text.substr(start, length));
@@ -65,9 +91,13 @@ bool GXDcmUtil::GetImagePixelDataOfSR(GXDcmDataset* dataset, DcmImageInputData* 
         return false;
     const std::wstring text = GXTextCodec::ToWide(utf8.data(), utf8.size(), CP_UTF8);
     const std::vector<std::wstring> pages = SplitSRTextIntoPages(text);
-    if (size_t(index) >= pages.size())
+    return size_t(index) < pages.size() && RenderSRPage(pages[index], data);
+}
+
+bool GXDcmUtil::RenderSRPage(const std::wstring& page, DcmImageInputData* data)
+{
+    if (!data || !StartGdiplus())
         return false;
-    const std::wstring& page = pages[index];
     Gdiplus::FontFamily family(fontName);
     Gdiplus::Font font(&family, fontPixels, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     const Gdiplus::StringFormat format(pageFormatFlags);

@@ -2,9 +2,7 @@
 
 #include "ImageObjectRecord.h"
 
-#include "GXDcmFile.h"
 #include "GXDcmUtil.h"
-#include "IGXDcmObject.h"
 
 #include <utility>
 
@@ -27,13 +25,13 @@ void GXImageObjectSR::ResetImagePresentationState()
 
 DcmImageInputData* GXImageObjectSR::GetOriginalImagePixelData()
 {
-    IGXDcmObject* object = GetDcmObject();
-    GXDcmFile* file = object ? object->GetDcmFile() : nullptr;
-    if (GetKeptImagePixelData() || !file)
+    if (GetKeptImagePixelData() || !GetDcmObject())
         return GetKeptImagePixelData();
+    // The page's own text, cut when the report was paged: paging the whole report again for
+    // every page shown would take time in the square of its length.
     PixelRecordPtr page(new DcmImageInputData);
     page->ownsBuffer = 1;
-    if (!GXDcmUtil::GetImagePixelDataOfSR(file->GetDataset(), page.get(), m_pageIndex))
+    if (!GXDcmUtil::RenderSRPage(m_pageText, page.get()))
         return nullptr;
     KeepImagePixelData(page.release());
     return GetKeptImagePixelData();

@@ -2,6 +2,7 @@
 
 #include "DicomFixture.h"
 #include "PixelRecords.h"
+#include "ReportFixture.h"
 
 #include "GXDcmFile.h"
 #include "GXDcmUtil.h"
@@ -9,10 +10,9 @@
 #include "core/image/GXImageObjectSR.h"
 #include "core/image/ImageObjectFactory.h"
 
-#include <dcmtk/dcmsr/dsrdoc.h>
-
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -40,23 +40,10 @@ struct Loaded
 // A report of the given number of text items, one line each.
 std::string ReportFile(int lines)
 {
-    DSRDocument document(DSRTypes::DT_BasicTextSR);
-    document.setPatientName("Doe^Jane");
-    DSRDocumentTree& tree = document.getTree();
-    tree.addContentItem(DSRTypes::RT_isRoot, DSRTypes::VT_Container,
-                        DSRCodedEntryValue("1", "99TEST", "Report"));
-    for (int i = 0; i < lines; ++i) {
-        if (i == 0)
-            tree.addChildContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                     DSRCodedEntryValue("2", "99TEST", "Line"));
-        else
-            tree.addContentItem(DSRTypes::RT_contains, DSRTypes::VT_Text,
-                                DSRCodedEntryValue("2", "99TEST", "Line"));
-        tree.getCurrentContentItem().setStringValue(("finding number " + std::to_string(i)).c_str());
-    }
-    DcmFileFormat written;
-    EXPECT_TRUE(document.write(*written.getDataset()).good());
-    return DicomFixture::SaveFile(written);
+    std::vector<std::string> items;
+    for (int i = 0; i < lines; ++i)
+        items.push_back("finding number " + std::to_string(i));
+    return SaveTextReport(items);
 }
 
 TEST(ImageObjectFactory, OneImageObjectPerFrame)
@@ -157,6 +144,23 @@ TEST(ImageObjectFactory, ReportPagesEachShowTheirOwnPage)
     const std::wstring whole = GXUtil::UTF82WStr(text.c_str());
     EXPECT_EQ(joined, whole.substr(0, joined.size()));
     EXPECT_EQ(whole.find_first_not_of(L" \r\n", joined.size()), std::wstring::npos);
+}
+
+TEST(ImageObjectFactory, LastPageOfALongReportRendersItsOwnText)
+{
+    // Each page renders the text it was given, without paging the report again.
+    Loaded loaded(ReportFile(2000));
+    Made made(&loaded.object);
+    ASSERT_GT(made.images.size(), 2001u / 40);
+    GXImageObjectSR* last = dynamic_cast<GXImageObjectSR*>(made.images.back().get());
+    ASSERT_TRUE(last);
+    const DcmImageInputData* rendered = last->GetOriginalImagePixelData();
+    ASSERT_TRUE(rendered);
+    DcmImageInputData own;
+    ASSERT_TRUE(GXDcmUtil::RenderSRPage(last->GetPageText(), &own));
+    ASSERT_EQ(own.byteCount, rendered->byteCount);
+    EXPECT_EQ(0, std::memcmp(own.buffer, rendered->buffer, own.byteCount));
+    own.Release();
 }
 
 TEST(ImageObjectFactory, ReportFileGivesPagesWithoutImageGeometry)
