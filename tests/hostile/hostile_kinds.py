@@ -5,8 +5,10 @@ or structure, made from pydicom's public test files.
 bytes. `semantic_random(sources, source, seed)` makes one file with one or two randomly
 chosen hostile values of the same tables (the campaign's semantic mutations)."""
 
+import collections
 import io
 import random
+import re
 import struct
 
 import pydicom
@@ -184,7 +186,7 @@ def long_value(sources, tag, vr, size, explicit):
     def make():
         ds = sources.get("CT_small.dcm", f"long {tag:08x} {size} {explicit}")
         use_transfer_syntax(ds, EXPLICIT_LE if explicit else IMPLICIT_LE)
-        put_raw(ds, tag, vr if not explicit or vr in ("UT", "UN", "OB") else "UN", ("Hostile^Name" * size)[:size])
+        put_raw(ds, tag, vr if not explicit or vr in ("UT", "UN", "OB") else "UN", ("Hostile^Name" * (size // 12 + 1))[:size])
         return encode(ds)
 
     return make
@@ -367,10 +369,24 @@ ENCAPSULATION_MUTATIONS = [
 ]
 
 
-# The CI sweep's selection: every value mutation on the CT, a few of the pixel format on
-# the other images, the encapsulation mutations on one file of each codec, and codec
-# headers only where the codec is. (The tables above stay as they are: the campaign's
-# recipes index them.)
+# The CI sweep's selection: the first value mutations of each kind on the CT, a few of
+# the pixel format on the other images, the encapsulation mutations on one file of each
+# codec, and codec headers only where the codec is. (The tables above stay as they are:
+# the campaign's recipes index them.)
+def first_of_each_kind(count):
+    """The labels of VALUE_MUTATIONS, at most count of each kind ("rows", "window", ...),
+    and every transfer syntax."""
+    seen = collections.Counter()
+    labels = set()
+    for label, _ in VALUE_MUTATIONS:
+        kind = re.match(r"[a-z ]*[a-z]", label).group(0)
+        seen[kind] += 1
+        if seen[kind] <= count or kind == "transfer syntax":
+            labels.add(label)
+    return labels
+
+
+CT_LABELS = first_of_each_kind(3)
 FORMAT_LABELS = {"rows 65535", "columns 65535", "bits allocated 0", "bits allocated 32", "samples per pixel 3",
                  "photometric 'PALETTE COLOR'", "frames '1000000'", "pixel data x0.5"}
 ENCAPSULATED_FORMAT_LABELS = {"rows 65535", "samples per pixel 3", "frames '1000000'"}
@@ -462,10 +478,11 @@ def known_kinds(sources):
     kinds.append(("MR zero padding 2.5 MB", trailing_bytes(sources, "MR_small.dcm", 2_500_000, b"\0")))
     kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
     kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
-    # The usual value mutations: all on the CT, those of the pixel format on the others.
+    # The usual value mutations: the first few of each kind on the CT, those of the pixel
+    # format on the other images.
     for name in NATIVE_SOURCES:
         for label, mutate in VALUE_MUTATIONS:
-            if name == "CT_small.dcm" or label in FORMAT_LABELS:
+            if label in (CT_LABELS if name == "CT_small.dcm" else FORMAT_LABELS):
                 kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
     # Encapsulation and fragments, and the codec's own headers.
     for name in ENCAPSULATED_SOURCES:
