@@ -104,9 +104,9 @@ bool FindJp2Codestream(const uint8_t* data, size_t size, const uint8_t*& codestr
 }
 
 // The SIZ marker, which follows the start of the codestream, against the frame the dataset
-// describes: image size, components, their bits and sampling, and a tile grid of no more than
-// one tile per 64 x 64 pixels. Checked before the decoder is given the codestream, which makes
-// its tile records from this marker alone.
+// describes: image size, components, their bits and sampling. The decoder makes a record of a
+// few kilobytes for every tile from this marker alone, so the tile grid may have at most 4,096
+// tiles, or one per 64 x 64 pixels in a larger frame. Checked before the decoder sees the data.
 bool SizFits(const uint8_t* codestream, size_t size, const J2kFrameShape& shape)
 {
     // SOC, SIZ; Lsiz, Rsiz, then Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz (32 bits
@@ -127,7 +127,7 @@ bool SizFits(const uint8_t* codestream, size_t size, const J2kFrameShape& shape)
         return false;
     const uint64_t tiles = (uint64_t(right - tileLeft) + tileWidth - 1) / tileWidth *
                            ((uint64_t(bottom - tileTop) + tileHeight - 1) / tileHeight);
-    if (tiles > 1 + uint64_t(shape.width) * uint64_t(shape.height) / (64 * 64))
+    if (tiles > std::max<uint64_t>(4096, uint64_t(shape.width) * uint64_t(shape.height) / (64 * 64)))
         return false;
     for (uint32_t c = 0; c < components; ++c) {
         const uint8_t* component = codestream + fixedPart + 3 * c;

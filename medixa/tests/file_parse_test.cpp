@@ -99,6 +99,22 @@ TEST(Nesting, UpToTheLimitLoadsOneLevelMoreIsRefused)
     }
 }
 
+TEST(Nesting, AReportNestedToTheLimitIsRead)
+{
+    // The report walks (DCMTK's and the library's) recurse as deep as the content tree.
+    const NestedFile report{"ReportAtLimit", 0x0040A730, true, true, 128, NestedFile::Report};
+    const std::string path = TemporaryPath(report.name);
+    ASSERT_TRUE(report.Save(path));
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(path.c_str(), false));
+    std::string text;
+    GXDcmUtil::GetSRContentUTF8(file.GetDataset(), text); // a result, whichever
+    AttributeSet set;
+    EXPECT_TRUE(GXDcmUtil::GetAttributeSet(path.c_str(), set));
+    EXPECT_GT(set.items.size(), 2u * 128);
+    std::filesystem::remove(path);
+}
+
 TEST(Nesting, RefusedOnASmallStackToo)
 {
     const NestedFile nested{"SmallStack", 0x00081140, true, true, 5000};

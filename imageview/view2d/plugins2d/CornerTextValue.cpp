@@ -15,6 +15,10 @@ const unsigned long windowCenterTag = 0x00281050;
 const unsigned long windowWidthTag = 0x00281051;
 const unsigned long instanceNumberTag = 0x00200013;
 
+// A corner value fills at most a line of a window; a longer one (a hostile file's name of
+// megabytes) is cut to this many characters, which no window is wide enough to show.
+const size_t maximumValueLength = 256;
+
 struct MaskedTag
 {
     unsigned long tag;
@@ -113,6 +117,8 @@ std::wstring CornerItemValue(const CornerValueContext& context, unsigned long ta
     if (!object)
         return std::wstring();
     std::wstring value = ValueByVR(object, tag, context.characterSetGiven);
+    if (value.size() > maximumValueLength)
+        value.resize(maximumValueLength);
     if (tag == patientNameTag) {
         for (wchar_t& c : value) {
             if (c == L'^')

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -17,9 +19,36 @@ struct HostileCase
     bool givesAnObject;
 };
 
+// CT_small with a Patient Name of 10 MB (Implicit VR: an explicit PN length has 16 bits).
+bool WriteLongPatientName(const std::string& path)
+{
+    DcmFileFormat file;
+    if (file.loadFile(TestFile("CT_small.dcm").c_str()).bad())
+        return false;
+    file.getDataset()->putAndInsertString(DCM_PatientName, ("Long^" + std::string(10000000, 'N')).c_str());
+    file.getDataset()->putAndInsertString(DCM_SOPInstanceUID, "1.2.826.0.1.3680043.9.7433.77.1");
+    return file.saveFile(path.c_str(), EXS_LittleEndianImplicit).good();
+}
+
+// MR_small with 2.5 MB of zero bytes between its Pixel Data and its trailing padding element.
+bool WriteZerosAfterPixelData(const std::string& path)
+{
+    std::ifstream in(TestFile("MR_small.dcm"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char paddingTag[] = {'\xFC', '\xFF', '\xFC', '\xFF', 'O', 'B'};
+    const auto end = std::search(bytes.begin(), bytes.end(), std::begin(paddingTag), std::end(paddingTag));
+    if (end == bytes.end())
+        return false;
+    bytes.insert(end, 2500000, 0);
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
 std::vector<HostileCase> HostileCases()
 {
-    std::vector<HostileCase> cases;
+    std::vector<HostileCase> cases = {{"LongPatientName", WriteLongPatientName, true},
+                                      {"ZerosAfterPixelData", WriteZerosAfterPixelData, true}};
     for (const NestedFile& nested : NestedFileCases()) {
         if (nested.explicitVR && nested.undefinedLengths)
             cases.push_back(

@@ -1,3 +1,4 @@
+#include "DicomFixture.h"
 #include "PluginFixtures.h"
 
 #include "view2d/plugins2d/GXPluginInfo.h"
@@ -12,24 +13,25 @@ namespace {
 // A corner list of one item for each tag, no prefix or suffix, on one line.
 class Corner
 {
-public:
+  public:
     Corner(std::initializer_list<unsigned long> tags)
     {
         for (unsigned long tag : tags) {
-            m_items.push_back(std::make_unique<OverlayInfoItem>(OverlayInfoItem{uint32_t(tag), "", "", false}));
+            m_items.push_back(
+                std::make_unique<OverlayInfoItem>(OverlayInfoItem{uint32_t(tag), "", "", false}));
             m_list.Add(m_items.back().get());
         }
     }
     const GXPtrArray& List() const { return m_list; }
 
-private:
+  private:
     std::vector<std::unique_ptr<OverlayInfoItem>> m_items;
     GXPtrArray m_list;
 };
 
 class CornerTextTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(ct.loaded); }
 
     // Images outlive the window that shows them.
@@ -84,6 +86,19 @@ TEST_F(CornerTextTest, NewlinesOnlyBetweenShownItems)
     EXPECT_EQ(info->BuildCornerText(nullptr, list, false), L"");
 }
 
+TEST_F(CornerTextTest, AHugeValueIsCutToWhatALineCanShow)
+{
+    // A hostile file's Patient Name of 10 MB (Implicit VR: an explicit PN length has 16 bits).
+    DcmFileFormat written;
+    ASSERT_TRUE(written.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    written.getDataset()->putAndInsertString(DCM_PatientName, ("Long^" + std::string(10000000, 'N')).c_str());
+    const std::string path = DicomFixture::SaveFile(written, EXS_LittleEndianImplicit);
+    FileImage file(path);
+    ASSERT_TRUE(file.loaded);
+    Corner corner{0x00100010};
+    EXPECT_EQ(info->BuildCornerText(&file.image, corner.List(), false), L"Long " + std::wstring(251, L'N'));
+}
+
 struct CharsetName
 {
     const char* file;
@@ -110,10 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetName{"chrFren.dcm", L"Buc J\u00E9r\u00F4me"},
         CharsetName{"chrGerm.dcm", L"\u00C4neas R\u00FCdiger"},
         CharsetName{"chrGreek.dcm", L"\u0394\u03B9\u03BF\u03BD\u03C5\u03C3\u03B9\u03BF\u03C2"},
-        CharsetName{"chrH31.dcm", L"Yamada Tarou=\u5C71\u7530 \u592A\u90CE=\u3084\u307E\u3060 \u305F\u308D\u3046"},
-        CharsetName{"chrH32.dcm",
-                    L"\uFF94\uFF8F\uFF80\uFF9E \uFF80\uFF9B\uFF73=\u5C71\u7530 \u592A\u90CE=\u3084\u307E\u3060 "
-                    L"\u305F\u308D\u3046"},
+        CharsetName{"chrH31.dcm",
+                    L"Yamada Tarou=\u5C71\u7530 \u592A\u90CE=\u3084\u307E\u3060 \u305F\u308D\u3046"},
+        CharsetName{
+            "chrH32.dcm",
+            L"\uFF94\uFF8F\uFF80\uFF9E \uFF80\uFF9B\uFF73=\u5C71\u7530 \u592A\u90CE=\u3084\u307E\u3060 "
+            L"\u305F\u308D\u3046"},
         CharsetName{"chrHbrw.dcm", L"\u05E9\u05E8\u05D5\u05DF \u05D3\u05D1\u05D5\u05E8\u05D4"},
         CharsetName{"chrI2.dcm", L"Hong Gildong=\u6D2A \u5409\u6D1E=\uD64D \uAE38\uB3D9"},
         CharsetName{"chrRuss.dcm", L"\u041B\u044E\u043Ace\u043C\u0431yp\u0433"},
