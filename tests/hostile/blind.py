@@ -39,7 +39,7 @@ def insert_or_delete(data, rng):
 
 
 def hostile_length(data, rng):
-    headers = [m.start() for m in EXPLICIT_HEADER.finditer(data, 132)]
+    headers = [m.start() for m in EXPLICIT_HEADER.finditer(data, 132) if m.start() + 12 <= len(data)]
     if not headers:
         return flip_bytes(data, rng)
     at = rng.choice(headers)
