@@ -96,15 +96,16 @@ void ListElement(DcmElement& element, int depth, std::vector<AttributeItem>& ite
         return;
     }
     items.push_back(std::move(line));
-    DcmSequenceOfItems& sequence = OFstatic_cast(DcmSequenceOfItems&, element);
-    for (unsigned long i = 0; i < sequence.card(); ++i) {
-        DcmItem* child = sequence.getItem(i);
+    // Lists are followed rather than indexed: an index seeks from the list's start every time.
+    unsigned long number = 0;
+    for (DcmObject* item = element.nextInContainer(nullptr); item; item = element.nextInContainer(item)) {
+        DcmItem* child = OFstatic_cast(DcmItem*, item);
         AttributeItem marker;
         marker.tag = 0xFFFEE000;
         marker.tagText = TagText(DCM_Item);
         marker.length = LengthOf(*child);
         marker.description = "Item";
-        marker.value = std::to_string(i + 1);
+        marker.value = std::to_string(++number);
         marker.depth = depth + 1;
         items.push_back(std::move(marker));
         ListItem(*child, depth + 1, items);
@@ -113,8 +114,8 @@ void ListElement(DcmElement& element, int depth, std::vector<AttributeItem>& ite
 
 void ListItem(DcmItem& item, int depth, std::vector<AttributeItem>& items)
 {
-    for (unsigned long i = 0; i < item.card(); ++i)
-        ListElement(*item.getElement(i), depth, items);
+    for (DcmObject* element = item.nextInContainer(nullptr); element; element = item.nextInContainer(element))
+        ListElement(*OFstatic_cast(DcmElement*, element), depth, items);
 }
 
 } // namespace

@@ -36,13 +36,13 @@ bool AllCharacterSetsKnown(DcmItem& item, const std::string& inherited)
     TextDecoder decoder;
     if (!decoder.SetCharacterSet(characterSet))
         return false;
-    for (unsigned long i = 0; i < item.card(); ++i) {
-        DcmElement* element = item.getElement(i);
+    for (DcmObject* element = item.nextInContainer(nullptr); element;
+         element = item.nextInContainer(element)) {
         if (element->ident() != EVR_SQ)
             continue;
-        DcmSequenceOfItems* sequence = OFstatic_cast(DcmSequenceOfItems*, element);
-        for (unsigned long j = 0; j < sequence->card(); ++j) {
-            if (!AllCharacterSetsKnown(*sequence->getItem(j), characterSet))
+        for (DcmObject* child = element->nextInContainer(nullptr); child;
+             child = element->nextInContainer(child)) {
+            if (!AllCharacterSetsKnown(*OFstatic_cast(DcmItem*, child), characterSet))
                 return false;
         }
     }
@@ -54,12 +54,13 @@ void ConvertKnown(DcmItem& item, const std::string& inherited, bool root)
     const std::string characterSet = OwnCharacterSet(item, inherited);
     TextDecoder decoder;
     decoder.SetCharacterSet(characterSet);
-    for (unsigned long i = 0; i < item.card(); ++i) {
-        DcmElement* element = item.getElement(i);
+    // Walked by following each list (an index would seek from the list's start every time).
+    for (DcmObject* object = item.nextInContainer(nullptr); object; object = item.nextInContainer(object)) {
+        DcmElement* element = OFstatic_cast(DcmElement*, object);
         if (element->ident() == EVR_SQ) {
-            DcmSequenceOfItems* sequence = OFstatic_cast(DcmSequenceOfItems*, element);
-            for (unsigned long j = 0; j < sequence->card(); ++j)
-                ConvertKnown(*sequence->getItem(j), characterSet, false);
+            for (DcmObject* child = element->nextInContainer(nullptr); child;
+                 child = element->nextInContainer(child))
+                ConvertKnown(*OFstatic_cast(DcmItem*, child), characterSet, false);
             continue;
         }
         if (!HasCharacterSetText(element->ident()) || element->getLength() == 0)
@@ -67,7 +68,8 @@ void ConvertKnown(DcmItem& item, const std::string& inherited, bool root)
         OFString raw;
         if (element->getOFStringArray(raw, OFFalse).bad())
             continue;
-        const std::wstring text = decoder.Decode(std::string(raw.c_str(), raw.length()), element->ident() == EVR_PN);
+        const std::wstring text =
+            decoder.Decode(std::string(raw.c_str(), raw.length()), element->ident() == EVR_PN);
         const std::string utf8 = GXTextCodec::FromWide(text.data(), text.size(), CP_UTF8);
         element->putString(utf8.c_str(), Uint32(utf8.size()));
     }
@@ -77,7 +79,8 @@ void ConvertKnown(DcmItem& item, const std::string& inherited, bool root)
 
 } // namespace
 
-bool DecodeTextValue(DcmElement& element, unsigned long index, const std::string& characterSet, std::wstring& value)
+bool DecodeTextValue(DcmElement& element, unsigned long index, const std::string& characterSet,
+                     std::wstring& value)
 {
     OFString raw;
     if (index >= element.getVM() || element.getOFStringArray(raw, OFFalse).bad())
