@@ -76,7 +76,7 @@ def run_sweep(build, folder):
     output = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                             errors="replace").stdout
     failures = []
-    for match in re.finditer(r"^FAIL (.*?): (.*) \(.*\)$", output, re.M):
+    for match in re.finditer(r"^FAIL (.*): (.*?) \(.*\)$", output, re.M):
         kind = match.group(1).split(":")[0]
         failures.append((kind, match.group(2)))
     if not re.search(r"^\d+ files, \d+ failures", output, re.M):
