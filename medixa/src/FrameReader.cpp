@@ -173,6 +173,55 @@ bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
     return !fragments.empty();
 }
 
+// The frame size in a JPEG or JPEG-LS codestream's frame header (the first SOF marker);
+// false when the codestream has no such header before its first scan.
+bool JpegFrameSize(const Uint8* data, size_t size, uint16_t& rows, uint16_t& columns)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    size_t at = 2;
+    while (at + 4 <= size && data[at] == 0xFF) {
+        const Uint8 marker = data[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        const bool frameHeader =
+            (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
+            marker == 0xF7; // JPEG-LS
+        if (frameHeader) {
+            if (at + 9 > size)
+                return false;
+            rows = uint16_t(data[at + 5] << 8 | data[at + 6]);
+            columns = uint16_t(data[at + 7] << 8 | data[at + 8]);
+            return true;
+        }
+        if (marker == 0xDA) // a scan before any frame header
+            return false;
+        at += 2 + (size_t(data[at + 2]) << 8 | data[at + 3]);
+    }
+    return false;
+}
+
+// Whether the frame's codestream gives the dataset's rows and columns, so that a dataset
+// claiming a far larger frame than its codestream holds is refused before decoding.
+bool JpegFrameAgrees(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame)
+{
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    std::vector<unsigned long> fragments;
+    DcmPixelItem* item = nullptr;
+    Uint8* data = nullptr;
+    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
+        !FrameFragments(*sequence, module.frames, frame, fragments) ||
+        sequence->getItem(item, fragments.front()).bad() || item->getUint8Array(data).bad() || !data)
+        return false;
+    uint16_t rows = 0;
+    uint16_t columns = 0;
+    return JpegFrameSize(data, item->getLength(), rows, columns) && (rows == module.rows || rows == 0) &&
+           columns == module.columns;
+}
+
 bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame, RawFrame& raw)
 {
     if (uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8) > maximumFrameBytes)
@@ -287,5 +336,7 @@ bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawF
         return ReadNativeFrame(dataset, *pixels, module, frame, raw);
     if (IsJ2k(syntax))
         return ReadJ2kFrame(*pixels, syntax, module, frame, raw);
+    if (syntax != EXS_RLELossless && !JpegFrameAgrees(*pixels, syntax, module, frame))
+        return false;
     return ReadCodecFrame(dataset, *pixels, module, frame, raw);
 }

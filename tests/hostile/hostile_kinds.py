@@ -1,0 +1,516 @@
+"""Hostile DICOM files of known kinds, each an otherwise valid file with one hostile value
+or structure, made from pydicom's public test files.
+
+`known_kinds(sources)` lists (name, function) pairs; each function returns the file's
+bytes. `semantic_random(sources, source, seed)` makes one file with one or two randomly
+chosen hostile values of the same tables (the campaign's semantic mutations)."""
+
+import collections
+import io
+import random
+import re
+import struct
+
+import pydicom
+from pydicom.uid import generate_uid
+
+from dicom_bytes import UNDEFINED, element, encode, header, item, nested_items, put_raw, use_transfer_syntax
+
+EXPLICIT_LE = "1.2.840.10008.1.2.1"
+IMPLICIT_LE = "1.2.840.10008.1.2"
+BIG_ENDIAN = "1.2.840.10008.1.2.2"
+DEFLATED = "1.2.840.10008.1.2.1.99"
+JPEG_BASELINE = "1.2.840.10008.1.2.4.50"
+JPEG_LOSSLESS = "1.2.840.10008.1.2.4.70"
+JPEG_LS = "1.2.840.10008.1.2.4.80"
+JPEG_2000 = "1.2.840.10008.1.2.4.90"
+RLE = "1.2.840.10008.1.2.5"
+
+# Native sources for value mutations, and encapsulated ones for the codec kinds.
+NATIVE_SOURCES = ["CT_small.dcm", "MR_small.dcm", "rtdose.dcm", "SC_rgb_small_odd.dcm", "liver_1frame.dcm"]
+ENCAPSULATED_SOURCES = ["MR_small_RLE.dcm", "MR_small_jpeg_ls_lossless.dcm", "MR_small_jp2klossless.dcm",
+                        "JPGExtended.dcm", "SC_rgb_jpeg_dcmtk.dcm", "SC_rgb_rle_2frame.dcm"]
+
+
+class Sources:
+    """pydicom's test files, read once; each get gives a fresh copy with UIDs of its own."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self._cache = {}
+
+    def raw(self, name):
+        if name not in self._cache:
+            with open(f"{self.folder}/{name}", "rb") as f:
+                self._cache[name] = f.read()
+        return self._cache[name]
+
+    def get(self, name, tag):
+        ds = pydicom.dcmread(io.BytesIO(self.raw(name)), force=True)
+        give_own_uids(ds, f"{name}/{tag}")
+        return ds
+
+
+def give_own_uids(ds, seed):
+    """Study, series and SOP UIDs derived from seed, so that no hostile file stands for the
+    valid CT or for another hostile file."""
+    ds.StudyInstanceUID = generate_uid(entropy_srcs=[seed, "study"])
+    ds.SeriesInstanceUID = generate_uid(entropy_srcs=[seed, "series"])
+    ds.SOPInstanceUID = generate_uid(entropy_srcs=[seed, "sop"])
+    if hasattr(ds, "file_meta"):
+        ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
+
+
+def valid_ct(sources):
+    return encode(sources.get("CT_small.dcm", "valid CT"))
+
+
+# --- Nesting -------------------------------------------------------------------------
+
+def nesting(sources, tag, depth, defined, explicit, prefix=lambda explicit: b""):
+    def make():
+        ds = sources.get("CT_small.dcm", f"nest {tag:08x} {depth} {defined} {explicit}")
+        use_transfer_syntax(ds, EXPLICIT_LE if explicit else IMPLICIT_LE)
+        if tag >> 16 == 0x0009:
+            ds.add_new(0x00090010, "LO", "HOSTILE NESTING")
+        value = nested_items(tag, depth, defined, explicit, prefix(explicit))
+        put_raw(ds, tag, "SQ", value, None if defined else UNDEFINED)
+        return encode(ds)
+
+    return make
+
+
+def referenced_sop_class(explicit):
+    return element(0x00081150, "UI", "1.2.840.10008.5.1.4.1.1.2", explicit)
+
+
+def sr_container(explicit):
+    code = item(element(0x00080100, "SH", "H1", explicit) + element(0x00080102, "SH", "99HOSTILE", explicit) +
+                element(0x00080104, "LO", "Level", explicit))
+    return (element(0x0040A010, "CS", "CONTAINS", explicit) + element(0x0040A040, "CS", "CONTAINER", explicit) +
+            header(0x0040A043, "SQ", len(code), explicit) + code +
+            element(0x0040A050, "CS", "SEPARATE", explicit))
+
+
+def sr_deep_tree(sources, depth):
+    def make():
+        ds = sources.get("test-SR.dcm", f"sr tree {depth}")
+        put_raw(ds, 0x0040A730, "SQ", nested_items(0x0040A730, depth, False, True, sr_container(True)),
+                UNDEFINED)
+        return encode(ds)
+
+    return make
+
+
+def dicomdir_nesting(sources, depth):
+    def make():
+        ds = pydicom.Dataset()
+        ds.file_meta = pydicom.dataset.FileMetaDataset()
+        ds.file_meta.MediaStorageSOPClassUID = "1.2.840.10008.1.3.10"
+        ds.file_meta.MediaStorageSOPInstanceUID = generate_uid(entropy_srcs=["dicomdir", str(depth)])
+        ds.file_meta.TransferSyntaxUID = EXPLICIT_LE
+        ds.file_meta.ImplementationClassUID = generate_uid(entropy_srcs=["hostile sweep"])
+        ds.is_implicit_VR, ds.is_little_endian = False, True
+        ds.FileSetID = "HOSTILE"
+        ds.OffsetOfTheFirstDirectoryRecordOfTheRootDirectoryEntity = 0
+        ds.OffsetOfTheLastDirectoryRecordOfTheRootDirectoryEntity = 0
+        ds.FileSetConsistencyFlag = 0
+        record = (element(0x00041400, "UL", struct.pack("<I", 0), True) +
+                  element(0x00041410, "US", struct.pack("<H", 0xFFFF), True) +
+                  element(0x00041420, "UL", struct.pack("<I", 0), True) +
+                  element(0x00041430, "CS", "PATIENT", True))
+        put_raw(ds, 0x00041220, "SQ", nested_items(0x00041220, depth, False, True, record), UNDEFINED)
+        return encode(ds)
+
+    return make
+
+
+def functional_groups_nesting(sources, depth):
+    def make():
+        ds = sources.get("rtdose.dcm", f"functional groups {depth}")
+        put_raw(ds, 0x52009230, "SQ", nested_items(0x52009230, depth, False, ds.is_implicit_VR is False),
+                UNDEFINED)
+        return encode(ds)
+
+    return make
+
+
+# --- Structured reports ----------------------------------------------------------------
+
+def sr_text_item(text, number):
+    code = item(element(0x00080100, "SH", f"T{number}", True) + element(0x00080102, "SH", "99HOSTILE", True) +
+                element(0x00080104, "LO", "Finding", True))
+    return item(element(0x0040A010, "CS", "CONTAINS", True) + element(0x0040A040, "CS", "TEXT", True) +
+                header(0x0040A043, "SQ", len(code), True) + code + element(0x0040A160, "UT", text, True))
+
+
+def sr_report(sources, tag, items):
+    def make():
+        ds = sources.get("test-SR.dcm", tag)
+        put_raw(ds, 0x0040A730, "SQ", b"".join(items()))
+        return encode(ds)
+
+    return make
+
+
+def words(count, seed):
+    rng = random.Random(seed)
+    vocabulary = ["lesion", "nodule", "mm", "left", "right", "lobe", "no", "change", "since", "prior", "study",
+                  "contrast", "enhancing", "segment", "measured", "approximately", "the", "of", "in", "and"]
+    return " ".join(rng.choice(vocabulary) for _ in range(count))
+
+
+# --- JPEG 2000 codestream against dataset --------------------------------------------
+
+def j2k_siz_patch(sources, name, field, value):
+    """Changes one field of the codestream's SIZ marker: offsets after the marker are
+    Lsiz 0, Rsiz 2, Xsiz 4, Ysiz 8, XOsiz 12, YOsiz 16, XTsiz 20, YTsiz 24, XTOsiz 28,
+    YTOsiz 32, Csiz 36, then Ssiz 38 of the first component."""
+    offsets = {"Xsiz": (4, "I"), "Ysiz": (8, "I"), "XTsiz": (20, "I"), "YTsiz": (24, "I"), "Csiz": (36, "H"),
+               "Ssiz": (38, "B")}
+
+    def make():
+        ds = sources.get(name, f"j2k {field} {value}")
+        data = bytearray(encode(ds))
+        siz = data.find(b"\xff\x4f\xff\x51") + 4
+        offset, kind = offsets[field]
+        struct.pack_into(">" + kind, data, siz + offset, value)
+        return bytes(data)
+
+    return make
+
+
+# --- Long values and padding ---------------------------------------------------------
+
+def long_value(sources, tag, vr, size, explicit):
+    def make():
+        ds = sources.get("CT_small.dcm", f"long {tag:08x} {size} {explicit}")
+        use_transfer_syntax(ds, EXPLICIT_LE if explicit else IMPLICIT_LE)
+        put_raw(ds, tag, vr if not explicit or vr in ("UT", "UN", "OB") else "UN", ("Hostile^Name" * (size // 12 + 1))[:size])
+        return encode(ds)
+
+    return make
+
+
+def trailing_bytes(sources, name, size, fill):
+    def make():
+        return encode(sources.get(name, f"trailing {size} {fill}")) + fill * size
+
+    return make
+
+
+# --- Usual value mutations -----------------------------------------------------------
+
+def set_value(tag, vr, value):
+    def mutate(ds):
+        if isinstance(value, int) and vr in ("US", "SS", "UL"):
+            raw = struct.pack({"US": "<H", "SS": "<h", "UL": "<I"}[vr], value)
+            put_raw(ds, tag, vr, raw)
+        else:
+            put_raw(ds, tag, vr, value)
+
+    return mutate
+
+
+def delete(tag):
+    def mutate(ds):
+        if tag in ds:
+            del ds[tag]
+
+    return mutate
+
+
+def pixel_length(factor, extra=b""):
+    def mutate(ds):
+        data = ds.PixelData
+        put_raw(ds, 0x7FE00010, "OB" if ds.file_meta.TransferSyntaxUID.is_compressed else "OW",
+                data[:int(len(data) * factor)] + extra,
+                UNDEFINED if ds.file_meta.TransferSyntaxUID.is_compressed and factor < 1 else None)
+
+    return mutate
+
+
+def meta_transfer_syntax(uid):
+    def mutate(ds):
+        ds.file_meta.TransferSyntaxUID = uid
+
+    return mutate
+
+
+def palette(entries, first, bits, data_factor):
+    def mutate(ds):
+        ds.PhotometricInterpretation = "PALETTE COLOR"
+        ds.SamplesPerPixel = 1
+        count = entries if entries else 65536
+        data = struct.pack(f"<{max(1, int(count * data_factor))}H", *([0x1234] * max(1, int(count * data_factor))))
+        for descriptor, lut in ((0x00281101, 0x00281201), (0x00281102, 0x00281202), (0x00281103, 0x00281203)):
+            put_raw(ds, descriptor, "US", struct.pack("<HHH", entries, first, bits))
+            put_raw(ds, lut, "OW", data)
+
+    return mutate
+
+
+def overlay(rows, columns, bits_allocated, bit_position, frames, data_size):
+    def mutate(ds):
+        put_raw(ds, 0x60000010, "US", struct.pack("<H", rows))
+        put_raw(ds, 0x60000011, "US", struct.pack("<H", columns))
+        put_raw(ds, 0x60000015, "IS", str(frames))
+        put_raw(ds, 0x60000040, "CS", "G ")
+        put_raw(ds, 0x60000050, "SS", struct.pack("<hh", 1, 1))
+        put_raw(ds, 0x60000100, "US", struct.pack("<H", bits_allocated))
+        put_raw(ds, 0x60000102, "US", struct.pack("<H", bit_position))
+        put_raw(ds, 0x60003000, "OW", b"\x55" * data_size)
+
+    return mutate
+
+
+US, IS, DS, CS, UI = "US", "IS", "DS", "CS", "UI"
+
+# (name, mutation) pairs that apply to any image file.
+VALUE_MUTATIONS = (
+    [(f"rows {v}", set_value(0x00280010, US, v)) for v in (0, 1, 3, 32768, 65535)] +
+    [(f"columns {v}", set_value(0x00280011, US, v)) for v in (0, 1, 3, 32768, 65535)] +
+    [(f"bits allocated {v}", set_value(0x00280100, US, v)) for v in (0, 1, 7, 12, 24, 32, 64, 65535)] +
+    [(f"bits stored {v}", set_value(0x00280101, US, v)) for v in (0, 17, 33, 65535)] +
+    [(f"high bit {v}", set_value(0x00280102, US, v)) for v in (0, 40, 65535)] +
+    [(f"pixel representation {v}", set_value(0x00280103, US, v)) for v in (2, 65535)] +
+    [(f"samples per pixel {v}", set_value(0x00280002, US, v)) for v in (0, 2, 3, 4, 65535)] +
+    [(f"planar configuration {v}", set_value(0x00280006, US, v)) for v in (1, 7)] +
+    [(f"photometric {v!r}", set_value(0x00280004, CS, v))
+     for v in ("", "MONOCHROME3", "RGB", "PALETTE COLOR", "YBR_FULL_422", "YBR_ICT", "HSV", "ARGB", "CMYK")] +
+    [(f"frames {v!r}", set_value(0x00280008, IS, v))
+     for v in ("0", "-1", "2", "1000000", "2147483648", "abc", "")] +
+    [(f"pixel data x{f}", pixel_length(f)) for f in (0, 0.5, 0.999)] +
+    [("pixel data odd", pixel_length(1, b"\x01")), ("pixel data absent", delete(0x7FE00010))] +
+    [(f"palette {e} {f} {b} x{d}", palette(e, f, b, d))
+     for e, f, b, d in ((256, 0, 16, 1), (0, 0, 16, 1), (256, 65535, 16, 1), (256, 0, 0, 1), (256, 0, 17, 1),
+                        (256, 0, 16, 0.5), (4096, 0, 16, 0.01), (1, 0, 8, 1))] +
+    [(f"overlay {r}x{c} {a}/{p} frames {n} data {s}", overlay(r, c, a, p, n, s))
+     for r, c, a, p, n, s in ((65535, 65535, 1, 0, 1, 16), (64, 64, 16, 20, 1, 512), (64, 64, 1, 0, 100000, 512),
+                              (0, 0, 1, 0, 1, 0), (64, 64, 0, 0, 1, 512))] +
+    [(f"charset {v!r}", set_value(0x00080005, CS, v))
+     for v in ("ISO_IR 999", "\\ISO 2022 IR 87", "GB18030", "ISO_IR 192", "\\".join(["ISO 2022 IR 100"] * 64))] +
+    [(f"patient name bytes {v!r}", set_value(0x00100010, "PN", v))
+     for v in (b"\x1b$B\x1b", b"\xff\xfe\xfd\x80", b"\x1b(B\x1b$)C\x1b", b"=" * 300, b"^" * 5000)] +
+    [(f"pixel spacing {v!r}", set_value(0x00280030, DS, v))
+     for v in ("0\\0", "-1\\-1", "nan\\nan", "1e308\\1e308", "abc", "1", "1e-300\\1e-300")] +
+    [(f"orientation {v!r}", set_value(0x00200037, DS, v))
+     for v in ("0\\0\\0\\0\\0\\0", "nan\\nan\\nan\\nan\\nan\\nan", "1e308\\0\\0\\0\\1e308\\0", "1\\0\\0\\1\\0\\0",
+               "1\\0")] +
+    [(f"position {v!r}", set_value(0x00200032, DS, v)) for v in ("inf\\inf\\inf", "1e308\\-1e308\\nan", "1")] +
+    [(f"aspect {v!r}", set_value(0x00280034, IS, v)) for v in ("0\\0", "1\\0", "2147483647\\1")] +
+    [(f"window {c!r}/{w!r}", lambda ds, c=c, w=w: (set_value(0x00281050, DS, c)(ds),
+                                                   set_value(0x00281051, DS, w)(ds)))
+     for c, w in (("0", "0"), ("0", "-1"), ("1e308", "1e308"), ("nan", "nan"), ("abc", "abc"),
+                  ("\\".join(["40"] * 100), "\\".join(["400"] * 100)), ("-1e308", "1e-308"))] +
+    [(f"rescale {i!r}/{s!r}", lambda ds, i=i, s=s: (set_value(0x00281052, DS, i)(ds),
+                                                    set_value(0x00281053, DS, s)(ds)))
+     for i, s in (("0", "0"), ("0", "1e308"), ("nan", "nan"), ("1e308", "-1e308"), ("0", "inf"), ("-32768", "-1"))] +
+    [(f"transfer syntax {v}", meta_transfer_syntax(v))
+     for v in (IMPLICIT_LE, EXPLICIT_LE, BIG_ENDIAN, DEFLATED, JPEG_BASELINE, JPEG_LS, JPEG_2000, RLE, "1.2.3.4",
+               "")] +
+    [(f"uid {n} {v!r}", set_value(t, UI, v))
+     for n, t in (("study", 0x0020000D), ("series", 0x0020000E), ("sop", 0x00080018))
+     for v in ("", "1.2" * 3000, "1.2\x00.3")]
+)
+
+
+def fragments_mutation(transform):
+    """Rewrites encapsulated Pixel Data: transform takes (offset table, fragments) and gives
+    the new element value (without the sequence delimiter)."""
+    def mutate(ds):
+        fragments = pydicom.encaps.decode_data_sequence(ds.PixelData)  # without the offset table
+        put_raw(ds, 0x7FE00010, "OB", transform(fragments), UNDEFINED)
+
+    return mutate
+
+
+def frame_header(fragment, marker, offset, fmt, value):
+    data = bytearray(fragment)
+    at = data.find(marker)
+    if at >= 0 and at + offset + struct.calcsize(fmt) <= len(data):
+        struct.pack_into(fmt, data, at + offset, value)
+    return bytes(data)
+
+
+# (name, mutation) pairs for encapsulated Pixel Data.
+ENCAPSULATION_MUTATIONS = [
+    ("no sequence delimiter", lambda ds: None),  # a byte patch after encoding: no_sequence_delimiter
+    ("empty offset table only", fragments_mutation(lambda f: item(b""))),
+    ("offset table beyond the data", fragments_mutation(lambda f: item(struct.pack("<II", 0, 0x7FFFFFF0)) +
+                                                        b"".join(item(x) for x in f))),
+    ("offset table odd", fragments_mutation(lambda f: item(b"\x01\x02\x03") + b"".join(item(x) for x in f))),
+    ("fragment length huge", fragments_mutation(lambda f: item(b"") + struct.pack("<HHI", 0xFFFE, 0xE000,
+                                                                                 0x7FFFFFF0) + f[0])),
+    ("fragment length odd", fragments_mutation(lambda f: item(b"") + struct.pack("<HHI", 0xFFFE, 0xE000,
+                                                                                len(f[0]) - 1) + f[0])),
+    ("fragments of 2 bytes", fragments_mutation(lambda f: item(b"") + b"".join(
+        item(f[0][i:i + 2]) for i in range(0, len(f[0]), 2)))),
+    ("fragment half", fragments_mutation(lambda f: item(b"") + item(f[0][:len(f[0]) // 2 & ~1]))),
+    ("wrong item tag", fragments_mutation(lambda f: item(b"") + struct.pack("<HHI", 0xFFFE, 0xE00D,
+                                                                           len(f[0])) + f[0])),
+    ("item in fragment", fragments_mutation(lambda f: item(b"") + item(item(f[0])))),
+    ("codestream header only", fragments_mutation(lambda f: item(b"") + item(f[0][:16]))),
+    ("JPEG frame 65535 x 65535", fragments_mutation(lambda f: item(b"") + item(
+        frame_header(frame_header(f[0], b"\xff\xc1", 5, ">H", 65535), b"\xff\xc1", 7, ">H", 65535)))),
+    ("JPEG baseline frame 65535 x 65535", fragments_mutation(lambda f: item(b"") + item(
+        frame_header(frame_header(f[0], b"\xff\xc0", 5, ">H", 65535), b"\xff\xc0", 7, ">H", 65535)))),
+    ("JPEG-LS frame 65535 x 65535", fragments_mutation(lambda f: item(b"") + item(
+        frame_header(frame_header(f[0], b"\xff\xf7", 5, ">H", 65535), b"\xff\xf7", 7, ">H", 65535)))),
+    ("JPEG frame 0 x 0", fragments_mutation(lambda f: item(b"") + item(
+        frame_header(frame_header(f[0], b"\xff\xc1", 5, ">H", 0), b"\xff\xc1", 7, ">H", 0)))),
+    ("RLE 15 segments beyond", fragments_mutation(lambda f: item(b"") + item(
+        struct.pack("<16I", 15, *([0x7FFFFFF0] * 15))))),
+    ("RLE segment count 1000", fragments_mutation(lambda f: item(b"") + item(struct.pack("<I", 1000) + f[0][4:]))),
+    ("RLE offsets backwards", fragments_mutation(lambda f: item(b"") + item(
+        struct.pack("<16I", 2, 200, 64, *([0] * 13)) + f[0][64:]))),
+    ("RLE runs beyond", fragments_mutation(lambda f: item(b"") + item(f[0][:64] + b"\x81\x00" * 4000))),
+    ("native data under its syntax", lambda ds: put_raw(ds, 0x7FE00010, "OB", bytes(range(256)) * 32)),
+]
+
+
+# The CI sweep's selection: the first value mutations of each kind on the CT, a few of
+# the pixel format on the other images, the encapsulation mutations on one file of each
+# codec, and codec headers only where the codec is. (The tables above stay as they are:
+# the campaign's recipes index them.)
+def first_of_each_kind(count):
+    """The labels of VALUE_MUTATIONS, at most count of each kind ("rows", "window", ...),
+    and every transfer syntax."""
+    seen = collections.Counter()
+    labels = set()
+    for label, _ in VALUE_MUTATIONS:
+        kind = re.match(r"[a-z ]*[a-z]", label).group(0)
+        seen[kind] += 1
+        if seen[kind] <= count or kind == "transfer syntax":
+            labels.add(label)
+    return labels
+
+
+CT_LABELS = first_of_each_kind(3)
+FORMAT_LABELS = {"rows 65535", "columns 65535", "bits allocated 0", "bits allocated 32", "samples per pixel 3",
+                 "photometric 'PALETTE COLOR'", "frames '1000000'", "pixel data x0.5"}
+ENCAPSULATED_FORMAT_LABELS = {"rows 65535", "samples per pixel 3", "frames '1000000'"}
+# Sources that get the encapsulation mutations: one of each codec.
+ENCAPSULATION_SOURCES = ("MR_small_RLE.dcm", "MR_small_jpeg_ls_lossless.dcm", "MR_small_jp2klossless.dcm",
+                         "JPGExtended.dcm")
+CODEC_SOURCES = {"JPEG": ("JPGExtended.dcm", "SC_rgb_jpeg_dcmtk.dcm"), "JPEG-LS": ("MR_small_jpeg_ls_lossless.dcm",),
+                 "RLE": ("MR_small_RLE.dcm", "SC_rgb_rle_2frame.dcm")}
+
+
+def with_source(sources, name, tag, mutations, transfer_syntax=None):
+    def make():
+        ds = sources.get(name, tag)
+        if transfer_syntax:
+            use_transfer_syntax(ds, transfer_syntax)
+        for mutate in mutations:
+            mutate(ds)
+        return encode(ds)
+
+    return make
+
+
+def no_sequence_delimiter(sources, name):
+    def make():
+        data = encode(sources.get(name, "no delimiter"))
+        at = data.rfind(struct.pack("<HHI", 0xFFFE, 0xE0DD, 0))
+        return data[:at] + data[at + 8:]
+
+    return make
+
+
+def encoding_mismatch(sources, name, written, claimed):
+    """The dataset written in one transfer syntax while the meta information names another."""
+    def make():
+        ds = sources.get(name, f"written {written} claimed {claimed}")
+        use_transfer_syntax(ds, written)
+        ds.file_meta.TransferSyntaxUID = claimed
+        return encode(ds)
+
+    return make
+
+
+def without_meta(sources, name):
+    def make():
+        ds = sources.get(name, "no meta")
+        fp = pydicom.filebase.DicomBytesIO()
+        fp.is_little_endian, fp.is_implicit_VR = ds.is_little_endian, ds.is_implicit_VR
+        pydicom.filewriter.write_dataset(fp, ds)
+        return fp.getvalue()
+
+    return make
+
+
+def known_kinds(sources):
+    """Every kind of the CI sweep, in a fixed order: (name, function giving bytes)."""
+    kinds = []
+    # Nesting: 1,000 levels load; 2,000 and more once overflowed the loader thread's stack.
+    for depth in (1000, 2000, 10000):
+        for defined in (False, True):
+            for explicit in (True, False):
+                d, e = "defined" if defined else "undefined", "explicit" if explicit else "implicit"
+                if depth == 10000 and (defined or not explicit):
+                    continue
+                kinds.append((f"nesting private {depth} {d} {e}", nesting(sources, 0x00091010, depth, defined, explicit)))
+                kinds.append((f"nesting referenced image {depth} {d} {e}",
+                              nesting(sources, 0x00081140, depth, defined, explicit, referenced_sop_class)))
+    kinds.append(("nesting functional groups 2000", functional_groups_nesting(sources, 2000)))
+    kinds.append(("nesting DICOMDIR records 5000", dicomdir_nesting(sources, 5000)))
+    for depth in (100, 10000, 100000):
+        kinds.append((f"SR content tree {depth}", sr_deep_tree(sources, depth)))
+    # Report layout: one long text, many items; the smaller ones are what real reports carry.
+    for size in (10_000, 100_000, 1_000_000):
+        kinds.append((f"SR text item {size} bytes", sr_report(sources, f"sr text {size}",
+                                                              lambda size=size: [sr_text_item(words(size // 6, size)[:size], 1)])))
+    for count in (1000, 10_000, 100_000):
+        kinds.append((f"SR {count} text items", sr_report(sources, f"sr items {count}",
+                                                          lambda count=count: [sr_text_item(f"Value {i}", i)
+                                                                               for i in range(count)])))
+    # JPEG 2000 codestreams that disagree with the dataset.
+    for name in ("MR_small_jp2klossless.dcm", "JPEG2000.dcm"):
+        for field, value in (("Xsiz", 11_797_120), ("Ysiz", 11_797_120), ("Xsiz", 0), ("XTsiz", 1), ("Csiz", 3),
+                             ("Ssiz", 37)):
+            kinds.append((f"J2K {name} {field} {value}", j2k_siz_patch(sources, name, field, value)))
+    # Long values and trailing padding.
+    kinds.append(("patient name 10 MB implicit", long_value(sources, 0x00100010, "PN", 10_000_000, False)))
+    kinds.append(("patient name 10 MB explicit UN", long_value(sources, 0x00100010, "PN", 10_000_000, True)))
+    kinds.append(("study description 10 MB implicit", long_value(sources, 0x00081030, "LO", 10_000_000, False)))
+    kinds.append(("private OB 10 MB", long_value(sources, 0x00091000, "OB", 10_000_000, True)))
+    kinds.append(("MR zero padding 2.5 MB", trailing_bytes(sources, "MR_small.dcm", 2_500_000, b"\0")))
+    kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
+    kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
+    # The usual value mutations: the first few of each kind on the CT, those of the pixel
+    # format on the other images.
+    for name in NATIVE_SOURCES:
+        for label, mutate in VALUE_MUTATIONS:
+            if label in (CT_LABELS if name == "CT_small.dcm" else FORMAT_LABELS):
+                kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
+    # Encapsulation and fragments, and the codec's own headers.
+    for name in ENCAPSULATED_SOURCES:
+        if name in ENCAPSULATION_SOURCES:
+            kinds.append((f"{name} no sequence delimiter", no_sequence_delimiter(sources, name)))
+        for label, mutate in ENCAPSULATION_MUTATIONS[1:]:
+            codec = label.split()[0]
+            if name in CODEC_SOURCES.get(codec, ENCAPSULATION_SOURCES):
+                kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
+        for label, mutate in VALUE_MUTATIONS:
+            if label in ENCAPSULATED_FORMAT_LABELS:
+                kinds.append((f"{name} {label}", with_source(sources, name, label, [mutate])))
+    # Datasets that do not match their transfer syntax.
+    for written, claimed in ((EXPLICIT_LE, IMPLICIT_LE), (IMPLICIT_LE, EXPLICIT_LE), (EXPLICIT_LE, BIG_ENDIAN),
+                             (BIG_ENDIAN, EXPLICIT_LE), (EXPLICIT_LE, DEFLATED)):
+        kinds.append((f"written {written} claimed {claimed}", encoding_mismatch(sources, "MR_small.dcm", written,
+                                                                                claimed)))
+    kinds.append(("CT without meta information", without_meta(sources, "CT_small.dcm")))
+    return kinds
+
+
+def semantic_random(sources, source, seed):
+    """One or two random value mutations (and for encapsulated sources an encapsulation
+    mutation) applied to one source file."""
+    rng = random.Random(seed)
+    choices = list(VALUE_MUTATIONS)
+    if source in ENCAPSULATED_SOURCES:
+        choices += [m for m in ENCAPSULATION_MUTATIONS if m[0] != "no sequence delimiter"]
+    picked = rng.sample(choices, rng.choice((1, 2)))
+    return with_source(sources, source, f"semantic {seed}", [mutate for _, mutate in picked])(), \
+        " + ".join(label for label, _ in picked)
