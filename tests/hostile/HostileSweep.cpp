@@ -5,8 +5,8 @@
 //
 //   hostile_sweep CASES [--jobs N] [--time-limit MS] [--kill-after MS] [--memory-limit MB]
 //
-// CASES holds valid_ct.dcm and cases.tsv (relative path TAB name, one file a line), as
-// generate_hostile_files.py writes them. The cases are split over N children side by side
+// CASES holds valid_ct.dcm and cases.tsv (relative path TAB name [TAB allowance in ms],
+// one file a line), as generate_hostile_files.py writes them. The cases are split over N children side by side
 // (by default as many as there are processors, at most 4). Prints one line per failure,
 // then a summary; exits 1 when anything failed.
 #include "ProbeLane.h"
@@ -60,8 +60,13 @@ std::vector<SweepCase> ReadCases(const std::string& folder)
     std::ifstream file(folder + "/cases.tsv");
     for (std::string line; std::getline(file, line);) {
         const size_t tab = line.find('\t');
-        if (tab != std::string::npos)
-            cases.push_back({folder + "/" + line.substr(0, tab), line.substr(tab + 1)});
+        if (tab == std::string::npos)
+            continue;
+        const size_t allowanceTab = line.find('\t', tab + 1);
+        SweepCase c{folder + "/" + line.substr(0, tab), line.substr(tab + 1, allowanceTab - tab - 1)};
+        if (allowanceTab != std::string::npos)
+            c.allowanceMs = std::atoi(line.c_str() + allowanceTab + 1);
+        cases.push_back(c);
     }
     return cases;
 }
@@ -134,12 +139,12 @@ int main(int argc, char** argv)
 
     // Slow files once more, each alone: only a second slow run counts.
     for (size_t i = 0; i < cases.size(); ++i) {
-        if (cases[i].milliseconds <= options.limits.timeLimitMs)
+        if (cases[i].milliseconds <= options.limits.TimeLimitMs(cases[i]))
             continue;
         std::vector<ProbeLane> alone;
         alone.emplace_back(probe, options.limits, i, i + 1);
         RunLanes(alone, cases, failures);
-        if (cases[i].milliseconds > options.limits.timeLimitMs)
+        if (cases[i].milliseconds > options.limits.TimeLimitMs(cases[i]))
             failures.push_back({i, "slow: " + std::to_string(cases[i].milliseconds) + " ms"});
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;

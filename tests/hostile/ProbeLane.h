@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ struct SweepCase
     std::string path;
     std::string name;
     long long milliseconds = -1; // the probe's time for the file; -1 until it ended
+    int allowanceMs = 0;         // more time than the sweep's limit that this file may take; 0 for none
 };
 
 struct SweepFailure
@@ -25,6 +27,9 @@ struct SweepLimits
     int timeLimitMs = 2000; // a slower file fails
     int killAfterMs = 4000; // a file without an end by then hangs
     int memoryLimitMb = 1024;
+
+    int TimeLimitMs(const SweepCase& c) const { return std::max(timeLimitMs, c.allowanceMs); }
+    int KillAfterMs(const SweepCase& c) const { return std::max(killAfterMs, 2 * c.allowanceMs); }
 };
 
 // One chain of probe children over the cases [first, end): a child ended after a crash,

@@ -5,7 +5,8 @@
 
 TEST_FILES is pydicom's test_files folder. OUTPUT gets valid_ct.dcm (a valid CT that the
 sweep loads in the same request as each hostile file), the hostile files in files/, and
-cases.tsv: one line per hostile file, its path relative to OUTPUT and what it is.
+cases.tsv: one line per hostile file, its path relative to OUTPUT and what it is, and for
+the few files allowed more than the sweep's time limit, that allowance in milliseconds.
 
 The files are the known kinds (hostile_kinds.py), a fixed set of blind mutations, and
 every case that the longer campaign ever found (found_cases.txt)."""
@@ -60,6 +61,12 @@ def slug(text):
     return re.sub(r"[^A-Za-z0-9.]+", "-", text).strip("-")[:70]
 
 
+# Files that are sound but big, with the time they may take. A report of 100,000 items
+# (15 MB) takes about 2 s to parse alone under Wine, and its text is read from its first
+# 20,000 items.
+SLOW_ALLOWANCES_MS = {"SR 100000 text items": 8000}
+
+
 def main():
     warnings.simplefilter("ignore")  # pydicom's warnings about the values made hostile on purpose
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -82,7 +89,8 @@ def main():
         path = f"files/{number:04d}-{slug(name)}.dcm"
         with open(os.path.join(arguments.output, path), "wb") as f:
             f.write(make())
-        lines.append(f"{path}\t{name}\n")
+        allowance = SLOW_ALLOWANCES_MS.get(name)
+        lines.append(f"{path}\t{name}" + (f"\t{allowance}" if allowance else "") + "\n")
     with open(os.path.join(arguments.output, "cases.tsv"), "w") as f:
         f.writelines(lines)
     print(f"{len(lines)} hostile files in {arguments.output}")
