@@ -22,6 +22,13 @@ bool IsSubsampledNative(const std::string& photometric)
     return photometric == "YBR_FULL_422";
 }
 
+// JPEG of any process, and JPEG-LS: codestreams with a JPEG frame header.
+bool IsJpeg(E_TransferSyntax syntax)
+{
+    return DcmXfer(syntax).getJPEGProcess8Bit() != 0 || syntax == EXS_JPEGLSLossless ||
+           syntax == EXS_JPEGLSLossy;
+}
+
 bool IsJ2k(E_TransferSyntax syntax)
 {
     return syntax == EXS_JPEG2000LosslessOnly || syntax == EXS_JPEG2000 ||
@@ -336,7 +343,7 @@ bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawF
         return ReadNativeFrame(dataset, *pixels, module, frame, raw);
     if (IsJ2k(syntax))
         return ReadJ2kFrame(*pixels, syntax, module, frame, raw);
-    if (syntax != EXS_RLELossless && !JpegFrameAgrees(*pixels, syntax, module, frame))
+    if (IsJpeg(syntax) && !JpegFrameAgrees(*pixels, syntax, module, frame))
         return false;
     return ReadCodecFrame(dataset, *pixels, module, frame, raw);
 }
