@@ -91,4 +91,52 @@ TEST_P(RleFrame, IsDecodedOnlyWhenItsHeaderIsSound)
 INSTANTIATE_TEST_SUITE_P(Generated, RleFrame, ::testing::ValuesIn(rleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An RLE test file with other Rows, Columns or Bits Allocated than its segments hold.
+struct ClaimCase
+{
+    const char* file;
+    uint16_t rows; // 0: the file's own
+    uint16_t columns;
+    uint16_t bitsAllocated;
+};
+
+void PrintTo(const ClaimCase& c, std::ostream* out)
+{
+    *out << c.file << " " << c.rows << " x " << c.columns << ", " << c.bitsAllocated << " bits";
+}
+
+std::string WithClaim(const ClaimCase& c)
+{
+    DcmFileFormat file;
+    EXPECT_TRUE(file.loadFile(TestFile(c.file).c_str()).good());
+    DcmDataset* dataset = file.getDataset();
+    const std::pair<DcmTagKey, uint16_t> values[] = {
+        {DCM_Rows, c.rows}, {DCM_Columns, c.columns}, {DCM_BitsAllocated, c.bitsAllocated}};
+    for (const auto& [tag, value] : values)
+        if (value)
+            EXPECT_TRUE(dataset->putAndInsertUint16(tag, value).good());
+    return DicomFixture::SaveFile(file, dataset->getOriginalXfer());
+}
+
+class RleClaim : public ::testing::TestWithParam<ClaimCase>
+{
+};
+
+// SC_rgb_rle_2frame.dcm is 100 x 100 RGB of 8 bits (three segments of 200 bytes per frame), MR_small_RLE.dcm
+// 64 x 64 of 16 bits: each claim below needs more segments or longer ones than the frame has.
+TEST_P(RleClaim, BeyondWhatTheSegmentsHoldIsRefused)
+{
+    DecodedImage image(WithClaim(GetParam()));
+    EXPECT_TRUE(image.loaded);
+    EXPECT_FALSE(image.decoded);
+    EXPECT_EQ(DcmImageEmpty, image.data.kind);
+}
+
+const ClaimCase claims[] = {
+    {"SC_rgb_rle_2frame.dcm", 0, 65535, 32}, {"SC_rgb_rle_2frame.dcm", 65535, 65535, 0},
+    {"SC_rgb_rle_2frame.dcm", 0, 0, 16},     {"MR_small_RLE.dcm", 0, 0, 8},
+    {"MR_small_RLE.dcm", 32768, 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(TestFiles, RleClaim, ::testing::ValuesIn(claims));
+
 } // namespace
