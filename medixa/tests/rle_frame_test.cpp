@@ -107,15 +107,8 @@ void PrintTo(const ClaimCase& c, std::ostream* out)
 
 std::string WithClaim(const ClaimCase& c)
 {
-    DcmFileFormat file;
-    EXPECT_TRUE(file.loadFile(TestFile(c.file).c_str()).good());
-    DcmDataset* dataset = file.getDataset();
-    const std::pair<DcmTagKey, uint16_t> values[] = {
-        {DCM_Rows, c.rows}, {DCM_Columns, c.columns}, {DCM_BitsAllocated, c.bitsAllocated}};
-    for (const auto& [tag, value] : values)
-        if (value)
-            EXPECT_TRUE(dataset->putAndInsertUint16(tag, value).good());
-    return DicomFixture::SaveFile(file, dataset->getOriginalXfer());
+    return WithValues(c.file,
+                      {{DCM_Rows, c.rows}, {DCM_Columns, c.columns}, {DCM_BitsAllocated, c.bitsAllocated}});
 }
 
 class RleClaim : public ::testing::TestWithParam<ClaimCase>
