@@ -113,14 +113,15 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
     return true;
 }
 
-bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame, RawFrame& raw)
+// startFragment: the pixel item where the frame starts, 0 to let the decoder find it.
+bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame,
+                    Uint32 startFragment, RawFrame& raw)
 {
     const uint64_t size = uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8);
     if (module.bitsAllocated < 8 || size > maximumFrameBytes)
         return false;
     raw = SamplesAsStored(module);
     raw.bytes.resize(size_t(size + (size & 1)));
-    Uint32 startFragment = 0;
     OFString colourModel;
     if (pixels.getUncompressedFrame(&dataset, frame, startFragment, raw.bytes.data(), Uint32(raw.bytes.size()),
                                     colourModel).bad())
@@ -180,6 +181,30 @@ bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
     return !fragments.empty();
 }
 
+// The pixel item where a frame starts, with its bytes.
+struct FirstFragment
+{
+    unsigned long index = 0;
+    const Uint8* data = nullptr;
+    size_t length = 0;
+};
+
+bool FirstFragmentOf(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
+                     FirstFragment& first)
+{
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    std::vector<unsigned long> fragments;
+    DcmPixelItem* item = nullptr;
+    Uint8* data = nullptr;
+    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
+        !FrameFragments(*sequence, module.frames, frame, fragments) ||
+        sequence->getItem(item, fragments.front()).bad() || item->getUint8Array(data).bad() || !data)
+        return false;
+    first = {fragments.front(), data, item->getLength()};
+    return true;
+}
+
 // The frame size in a JPEG or JPEG-LS codestream's frame header (the first SOF marker);
 // false when the codestream has no such header before its first scan.
 bool JpegFrameSize(const Uint8* data, size_t size, uint16_t& rows, uint16_t& columns)
@@ -214,19 +239,43 @@ bool JpegFrameSize(const Uint8* data, size_t size, uint16_t& rows, uint16_t& col
 // claiming a far larger frame than its codestream holds is refused before decoding.
 bool JpegFrameAgrees(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame)
 {
-    const DcmRepresentationParameter* parameter = nullptr;
-    DcmPixelSequence* sequence = nullptr;
-    std::vector<unsigned long> fragments;
-    DcmPixelItem* item = nullptr;
-    Uint8* data = nullptr;
-    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
-        !FrameFragments(*sequence, module.frames, frame, fragments) ||
-        sequence->getItem(item, fragments.front()).bad() || item->getUint8Array(data).bad() || !data)
-        return false;
+    FirstFragment first;
     uint16_t rows = 0;
     uint16_t columns = 0;
-    return JpegFrameSize(data, item->getLength(), rows, columns) && (rows == module.rows || rows == 0) &&
+    return FirstFragmentOf(pixels, syntax, module, frame, first) &&
+           JpegFrameSize(first.data, first.length, rows, columns) && (rows == module.rows || rows == 0) &&
            columns == module.columns;
+}
+
+uint32_t LittleEndian32(const Uint8* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// The pixel item that holds an RLE frame, when its header agrees with the dataset and with
+// the item: one segment for each byte of each sample, each inside the item and long enough
+// to decode to rows x columns bytes (a run of two bytes gives at most 128); 0 otherwise.
+// The decoder trusts the header's offsets, so this check comes before it.
+Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_t frame)
+{
+    const size_t headerBytes = 64;
+    const uint64_t mostDecodedPerByte = 64;
+    FirstFragment first;
+    if (module.bitsAllocated % 8 != 0 || !FirstFragmentOf(pixels, EXS_RLELossless, module, frame, first) ||
+        first.length < headerBytes)
+        return 0;
+    const uint32_t segments = LittleEndian32(first.data);
+    if (segments == 0 || segments > 15 ||
+        segments != uint32_t(module.samplesPerPixel) * (module.bitsAllocated / 8))
+        return 0;
+    for (uint32_t i = 0; i < segments; ++i) {
+        const uint64_t begin = LittleEndian32(first.data + 4 * (i + 1));
+        const uint64_t end = i + 1 < segments ? LittleEndian32(first.data + 4 * (i + 2)) : first.length;
+        if (begin < headerBytes || end < begin || end > first.length ||
+            (end - begin) * mostDecodedPerByte < module.PixelCount())
+            return 0;
+    }
+    return Uint32(first.index);
 }
 
 bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame, RawFrame& raw)
@@ -343,7 +392,12 @@ bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawF
         return ReadNativeFrame(dataset, *pixels, module, frame, raw);
     if (IsJ2k(syntax))
         return ReadJ2kFrame(*pixels, syntax, module, frame, raw);
+    if (syntax == EXS_RLELossless) {
+        // The decoder is given the checked item, not left to find one of its own.
+        const Uint32 fragment = RleFrameFragment(*pixels, module, frame);
+        return fragment != 0 && ReadCodecFrame(dataset, *pixels, module, frame, fragment, raw);
+    }
     if (IsJpeg(syntax) && !JpegFrameAgrees(*pixels, syntax, module, frame))
         return false;
-    return ReadCodecFrame(dataset, *pixels, module, frame, raw);
+    return ReadCodecFrame(dataset, *pixels, module, frame, 0, raw);
 }

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <process.h>
@@ -96,6 +98,18 @@ private:
     E_TransferSyntax m_syntax = EXS_LittleEndianExplicit;
     static inline int s_count = 0;
 };
+
+// A test file saved again with some of its 16-bit values changed (a value of 0 leaves that one as it is).
+inline std::string WithValues(const char* file, std::initializer_list<std::pair<DcmTagKey, uint16_t>> values)
+{
+    DcmFileFormat format;
+    EXPECT_TRUE(format.loadFile(TestFile(file).c_str()).good()) << file;
+    DcmDataset* dataset = format.getDataset();
+    for (const auto& [tag, value] : values)
+        if (value)
+            EXPECT_TRUE(dataset->putAndInsertUint16(tag, value).good());
+    return DicomFixture::SaveFile(format, dataset->getOriginalXfer());
+}
 
 // The fragments of a test file's encapsulated Pixel Data, offset table left out.
 inline std::vector<Bytes> ReadFragments(const std::string& path)

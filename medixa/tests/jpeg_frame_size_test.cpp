@@ -20,14 +20,7 @@ void PrintTo(const SizeCase& c, std::ostream* out)
 
 std::string WithSize(const SizeCase& c)
 {
-    DcmFileFormat file;
-    EXPECT_TRUE(file.loadFile(TestFile(c.file).c_str()).good());
-    DcmDataset* dataset = file.getDataset();
-    if (c.rows)
-        EXPECT_TRUE(dataset->putAndInsertUint16(DCM_Rows, c.rows).good());
-    if (c.columns)
-        EXPECT_TRUE(dataset->putAndInsertUint16(DCM_Columns, c.columns).good());
-    return DicomFixture::SaveFile(file, dataset->getOriginalXfer());
+    return WithValues(c.file, {{DCM_Rows, c.rows}, {DCM_Columns, c.columns}});
 }
 
 class JpegFrameSize : public ::testing::TestWithParam<SizeCase>
