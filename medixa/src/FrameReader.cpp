@@ -86,7 +86,7 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
 {
     const uint64_t frameBits = NativeFrameBits(module);
     if (frameBits == 0 || frame >= NativeFramesHeld(pixels, module))
-        return false;   // (also keeps the products below from overflowing)
+        return false; // (also keeps the products below from overflowing)
     const uint64_t length = pixels.getLength();
     const uint64_t startBit = frameBits * frame;
     const uint64_t startByte = startBit / 8;
@@ -95,11 +95,13 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
         return false;
 
     raw = SamplesAsStored(module);
-    raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored);   // decoded frames have theirs at bit 0
+    raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored); // decoded frames have theirs at bit 0
     raw.bitOffset = size_t(startBit % 8);
     raw.bytes.resize(size_t(endByte - startByte));
-    if (raw.bytes.empty() ||
-        pixels.getPartialValue(raw.bytes.data(), Uint32(startByte), Uint32(raw.bytes.size()), nullptr, EBO_LittleEndian).bad())
+    if (raw.bytes.empty() || pixels
+                                 .getPartialValue(raw.bytes.data(), Uint32(startByte),
+                                                  Uint32(raw.bytes.size()), nullptr, EBO_LittleEndian)
+                                 .bad())
         return false;
 
     // DCMTK undoes a big-endian file's byte order in units of the VR (two bytes for OW);
@@ -123,8 +125,10 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
     raw = SamplesAsStored(module);
     raw.bytes.resize(size_t(size + (size & 1)));
     OFString colourModel;
-    if (pixels.getUncompressedFrame(&dataset, frame, startFragment, raw.bytes.data(), Uint32(raw.bytes.size()),
-                                    colourModel).bad())
+    if (pixels
+            .getUncompressedFrame(&dataset, frame, startFragment, raw.bytes.data(), Uint32(raw.bytes.size()),
+                                  colourModel)
+            .bad())
         return false;
     raw.bytes.resize(size_t(size));
     if (!colourModel.empty())
@@ -132,17 +136,33 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
     return true;
 }
 
+// The entries of the Basic Offset Table (the sequence's first item), stored little endian;
+// empty without a table.
+std::vector<uint32_t> BasicOffsetTable(DcmPixelSequence& sequence)
+{
+    std::vector<uint32_t> offsets;
+    DcmPixelItem* table = nullptr;
+    Uint8* bytes = nullptr;
+    if (sequence.getItem(table, 0).bad() || !table || table->getUint8Array(bytes).bad() || !bytes)
+        return offsets;
+    offsets.resize(table->getLength() / 4);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const Uint8* entry = bytes + 4 * i;
+        offsets[i] = uint32_t(entry[0]) | uint32_t(entry[1]) << 8 | uint32_t(entry[2]) << 16 |
+                     uint32_t(entry[3]) << 24;
+    }
+    return offsets;
+}
+
 // The fragments (indexes into the pixel sequence, 1 based) that hold frame.
-bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame, std::vector<unsigned long>& fragments)
+bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
+                    std::vector<unsigned long>& fragments)
 {
     const unsigned long items = sequence.card();
     if (items < 2)
         return false;
-    DcmPixelItem* table = nullptr;
-    sequence.getItem(table, 0);
-    Uint32* offsets = nullptr;
-    const unsigned long offsetCount = table && table->getLength() >= 4 ? table->getLength() / 4 : 0;
-    if (offsetCount == frames && table->getUint32Array(offsets).good() && offsets) {
+    const std::vector<uint32_t> offsets = BasicOffsetTable(sequence);
+    if (offsets.size() == frames) {
         const uint64_t begin = offsets[frame];
         const uint64_t end = frame + 1 < frames ? offsets[frame + 1] : std::numeric_limits<uint64_t>::max();
         uint64_t position = 0;
@@ -278,9 +298,11 @@ Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_
     return Uint32(first.index);
 }
 
-bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame, RawFrame& raw)
+bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
+                  RawFrame& raw)
 {
-    if (uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8) > maximumFrameBytes)
+    if (uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8) >
+        maximumFrameBytes)
         return false;
     const DcmRepresentationParameter* parameter = nullptr;
     DcmPixelSequence* sequence = nullptr;
@@ -312,7 +334,7 @@ bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModu
     raw.isSigned = image.isSigned || module.pixelRepresentation == 1;
     raw.planar = false;
     if (module.photometric == "YBR_ICT" || module.photometric == "YBR_RCT")
-        raw.photometric = "RGB";   // the decoder applied the inverse component transform
+        raw.photometric = "RGB"; // the decoder applied the inverse component transform
     const size_t width = module.bitsAllocated / 8;
     raw.bytes.resize(image.samples.size() * width);
     for (size_t i = 0; i < image.samples.size(); ++i) {
@@ -352,10 +374,8 @@ uint64_t EncapsulatedFramesHeld(DcmPixelData& pixels, E_TransferSyntax syntax)
         sequence->card() < 2)
         return 0;
     const unsigned long fragments = sequence->card() - 1;
-    DcmPixelItem* table = nullptr;
-    Uint32* offsets = nullptr;
-    if (sequence->getItem(table, 0).bad() || !table || table->getLength() < 4 ||
-        table->getUint32Array(offsets).bad() || !offsets)
+    const std::vector<uint32_t> offsets = BasicOffsetTable(*sequence);
+    if (offsets.empty())
         return fragments;
     uint64_t fragmentBytes = 0;
     for (unsigned long i = 1; i <= fragments; ++i) {
@@ -363,9 +383,8 @@ uint64_t EncapsulatedFramesHeld(DcmPixelData& pixels, E_TransferSyntax syntax)
         if (sequence->getItem(item, i).good() && item)
             fragmentBytes += 8 + uint64_t(item->getLength());
     }
-    const unsigned long entries = table->getLength() / 4;
     const uint64_t listed = uint64_t(std::count_if(
-        offsets, offsets + entries, [fragmentBytes](Uint32 offset) { return offset < fragmentBytes; }));
+        offsets.begin(), offsets.end(), [fragmentBytes](uint32_t offset) { return offset < fragmentBytes; }));
     return std::min<uint64_t>(listed, fragments);
 }
 

@@ -60,8 +60,12 @@ public:
     {
         DcmPixelSequence* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
         DcmPixelItem* table = new DcmPixelItem(DCM_PixelItemTag);
-        if (!offsets.empty())
-            table->putUint32Array(offsets.data(), static_cast<unsigned long>(offsets.size()));
+        Bytes tableBytes; // little endian
+        for (const Uint32 offset : offsets)
+            for (int shift = 0; shift < 32; shift += 8)
+                tableBytes.push_back(Uint8(offset >> shift));
+        if (!tableBytes.empty())
+            EXPECT_TRUE(table->putUint8Array(tableBytes.data(), Uint32(tableBytes.size())).good());
         sequence->insert(table);
         for (const Bytes& fragment : fragments) {
             Bytes even = fragment;

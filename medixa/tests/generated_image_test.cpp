@@ -253,4 +253,27 @@ TEST(GeneratedImage, JpegFrameThatFailsToDecode)
     EXPECT_FALSE(DecodedImage(path, 1).decoded);
 }
 
+TEST(GeneratedImage, JpegFramesSplitOverFragmentsAreFoundByTheOffsetTable)
+{
+    // Two frames of SC_rgb_jpeg_dcmtk's codestream, each in two fragments: only the
+    // offset table tells where the second frame starts.
+    const Bytes codestream = ReadFragments(TestFile("SC_rgb_jpeg_dcmtk.dcm")).at(0);
+    const size_t half = codestream.size() / 2 & ~size_t(1);
+    const Bytes head(codestream.begin(), codestream.begin() + half);
+    const Bytes tail(codestream.begin() + half, codestream.end());
+    const Uint32 secondFrame = Uint32(8 + head.size() + 8 + tail.size() + tail.size() % 2);
+    DicomFixture fixture(100, 100, "YBR_FULL", 8, 8, 0, 2, 3);
+    fixture.SetFragments(EXS_JPEGProcess1, {head, tail, head, tail}, {0, secondFrame});
+    const std::string path = fixture.Save();
+    DecodedImage original(TestFile("SC_rgb_jpeg_dcmtk.dcm"));
+    ASSERT_TRUE(original.decoded);
+    const Bytes expected(original.data.buffer, original.data.buffer + original.data.byteCount);
+    for (const unsigned long frame : {0ul, 1ul}) {
+        DecodedImage image(path, frame);
+        ASSERT_TRUE(image.decoded) << "frame " << frame;
+        EXPECT_EQ(expected, Bytes(image.data.buffer, image.data.buffer + image.data.byteCount))
+            << "frame " << frame;
+    }
+}
+
 } // namespace
