@@ -49,6 +49,12 @@ bool FromBigEndianFile(DcmItem& dataset)
     return DcmXfer(OFstatic_cast(DcmDataset*, root)->getOriginalXfer()).isBigEndian();
 }
 
+// The bytes of one decoded frame: whole bytes per sample.
+uint64_t DecodedFrameBytes(const PixelModule& module)
+{
+    return uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8);
+}
+
 RawFrame SamplesAsStored(const PixelModule& module)
 {
     RawFrame raw;
@@ -87,12 +93,9 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
     const uint64_t frameBits = NativeFrameBits(module);
     if (frameBits == 0 || frame >= NativeFramesHeld(pixels, module))
         return false; // (also keeps the products below from overflowing)
-    const uint64_t length = pixels.getLength();
     const uint64_t startBit = frameBits * frame;
     const uint64_t startByte = startBit / 8;
     const uint64_t endByte = (startBit + frameBits + 7) / 8;
-    if (endByte > length)
-        return false;
 
     raw = SamplesAsStored(module);
     raw.lowBit = uint16_t(module.highBit + 1 - module.bitsStored); // decoded frames have theirs at bit 0
@@ -119,7 +122,7 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
 bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame,
                     Uint32 startFragment, RawFrame& raw)
 {
-    const uint64_t size = uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8);
+    const uint64_t size = DecodedFrameBytes(module);
     if (module.bitsAllocated < 8 || size > maximumFrameBytes)
         return false;
     raw = SamplesAsStored(module);
@@ -136,6 +139,11 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
     return true;
 }
 
+uint32_t LittleEndian32(const Uint8* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
 // The entries of the Basic Offset Table (the sequence's first item), stored little endian;
 // empty without a table.
 std::vector<uint32_t> BasicOffsetTable(DcmPixelSequence& sequence)
@@ -146,11 +154,8 @@ std::vector<uint32_t> BasicOffsetTable(DcmPixelSequence& sequence)
     if (sequence.getItem(table, 0).bad() || !table || table->getUint8Array(bytes).bad() || !bytes)
         return offsets;
     offsets.resize(table->getLength() / 4);
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        const Uint8* entry = bytes + 4 * i;
-        offsets[i] = uint32_t(entry[0]) | uint32_t(entry[1]) << 8 | uint32_t(entry[2]) << 16 |
-                     uint32_t(entry[3]) << 24;
-    }
+    for (size_t i = 0; i < offsets.size(); ++i)
+        offsets[i] = LittleEndian32(bytes + 4 * i);
     return offsets;
 }
 
@@ -267,11 +272,6 @@ bool JpegFrameAgrees(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelM
            columns == module.columns;
 }
 
-uint32_t LittleEndian32(const Uint8* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 // The pixel item that holds an RLE frame, when its header agrees with the dataset and with
 // the item: one segment for each byte of each sample, each inside the item and long enough
 // to decode to rows x columns bytes (a run of two bytes gives at most 128); 0 otherwise.
@@ -301,8 +301,7 @@ Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_
 bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
                   RawFrame& raw)
 {
-    if (uint64_t(module.PixelCount()) * module.samplesPerPixel * (module.bitsAllocated / 8) >
-        maximumFrameBytes)
+    if (DecodedFrameBytes(module) > maximumFrameBytes)
         return false;
     const DcmRepresentationParameter* parameter = nullptr;
     DcmPixelSequence* sequence = nullptr;
