@@ -17,6 +17,7 @@ namespace {
 constexpr unsigned long kStudyDate = 0x00080020;
 constexpr unsigned long kStudyTime = 0x00080030;
 constexpr unsigned long kPatientName = 0x00100010;
+constexpr unsigned long kPixelData = 0x7FE00010;
 constexpr int kThumbnailSize = 90;
 
 // Children of the header and entry skins.
@@ -194,10 +195,10 @@ void ViewerSeriesList::UpdateSeriesItem(SeriesRecord& record)
     IGXDcmObject* middle = series->GetObjectAt(count / 2);
     if (!middle)
         return;
-    // A series whose middle file could not be drawn yet (still loading, no pixels) is tried
-    // again on the next refresh, until one picture is made.
+    // A series whose middle file gave no picture (no pixels, still loading) is tried again
+    // when another file is in the middle, until one picture is made.
     if (!record.hasThumbnail)
-        MakeThumbnail(record, middle->GetFilePath());
+        MakeThumbnail(record, middle);
     const std::wstring label = SeriesLabel(middle);
     if (!label.empty())
         if (dui::Control* text = EntryLabel(record.entry))
@@ -206,9 +207,17 @@ void ViewerSeriesList::UpdateSeriesItem(SeriesRecord& record)
         text->SetText(std::to_wstring(CountSeriesImages(series)));
 }
 
-void ViewerSeriesList::MakeThumbnail(SeriesRecord& record, const char* path)
+void ViewerSeriesList::MakeThumbnail(SeriesRecord& record, IGXDcmObject* middle)
 {
-    HBITMAP bitmap = path ? GXDcmUtil::CreateBitmap(path, kThumbnailSize, kThumbnailSize) : nullptr;
+    // Each file is read for it once: reading a large report again on every refresh would hold
+    // up the window each time. Objects without Pixel Data (reports) have no picture to read.
+    const char* path = middle->GetFilePath();
+    if (!path || record.thumbnailTriedPath == path)
+        return;
+    record.thumbnailTriedPath = path;
+    if (!middle->AttributeExistsWithValue(kPixelData))
+        return;
+    HBITMAP bitmap = GXDcmUtil::CreateBitmap(path, kThumbnailSize, kThumbnailSize);
     if (!bitmap)
         return;
     const std::wstring name = GXUtil::C2WStr(record.uid.c_str());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class IGXDcmObject;
 class IGXDcmSeries;
 class IGXDcmStudy;
 
@@ -48,6 +49,8 @@ class ViewerSeriesList : public dui::WindowBase, public dui::INotify
         IGXDcmSeries* series = nullptr;
         dui::Container* entry = nullptr;
         bool hasThumbnail = false;
+        // The file last read for the thumbnail; one that gave none is not read again.
+        std::string thumbnailTriedPath;
     };
     struct StudyRecord
     {
@@ -64,7 +67,7 @@ class ViewerSeriesList : public dui::WindowBase, public dui::INotify
     void FormatStudyHeader(dui::Container* header, IGXDcmStudy* study);
     void UpdateSeriesItem(SeriesRecord& record);
     std::unique_ptr<SeriesRecord> CreateSeriesItem(IGXDcmSeries* series);
-    void MakeThumbnail(SeriesRecord& record, const char* path);
+    void MakeThumbnail(SeriesRecord& record, IGXDcmObject* middle);
     bool OnSeriesItemNotify(dui::Notification& notification);
     bool OnStudyHeaderNotify(dui::Notification& notification);
 

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,51 +159,107 @@ TEST_F(SeriesListTest, ClearAllEmptiesAndHidesTheList)
     EXPECT_EQ(list().GetPaintManager().GetImage(std::wstring(uid, uid + strlen(uid))), nullptr);
 }
 
-TEST(SeriesListThumbnail, IsTriedAgainOnEveryRefreshUntilOneIsMade)
+// Images of CT_small.dcm in a series of their own, walked into the list of a main window.
+class SeriesListThumbnail : public testing::Test
 {
-    // CT_small.dcm as two images of a new series: the first without its pixel data.
-    TempFolder folder;
-    std::string paths[2];
-    for (int i = 0; i < 2; ++i) {
-        DcmFileFormat file;
-        ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
-        DcmDataset* data = file.getDataset();
-        data->putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.2.1143.77.1");
-        data->putAndInsertString(DCM_SOPInstanceUID, i == 0 ? "1.2.826.0.1.3680043.2.1143.77.1.1"
-                                                            : "1.2.826.0.1.3680043.2.1143.77.1.2");
-        data->putAndInsertString(DCM_InstanceNumber, i == 0 ? "1" : "2");
-        if (i == 0)
-            delete data->remove(DCM_PixelData);
-        paths[i] = GXString((folder / (L"image" + std::to_wstring(i) + L".dcm")).c_str()).c_str();
-        ASSERT_TRUE(file.saveFile(paths[i].c_str(), EXS_LittleEndianExplicit).good());
+  protected:
+    enum class Pixels { Whole, None, Half };
+
+    void SetUp() override
+    {
+        ASSERT_NE(window.CreateMain(), nullptr);
+        center = CreateDcmDataCenter();
+    }
+    void TearDown() override
+    {
+        window.GetSeriesList().ClearAll();
+        ReleaseDcmDataCenter(center);
     }
 
-    CMainWindow window;
-    ASSERT_NE(window.CreateMain(), nullptr);
-    IGXDcmDataCenter* center = CreateDcmDataCenter();
-    ViewerSeriesList& list = window.GetSeriesList();
-    const std::wstring name = L"1.2.826.0.1.3680043.2.1143.77.1";
-    GXArray<IGXDcmObject*> objects;
-    const auto thumbnailControl = [&] {
-        auto* entry = dynamic_cast<dui::Container*>(list.GetListControl()->GetItemAt(1));
-        return entry ? entry->GetItemAt(1) : nullptr;
-    };
+    // Writes CT_small.dcm as image number of the series, with its pixels as asked.
+    std::string WriteImage(int number, Pixels pixels)
+    {
+        DcmFileFormat file;
+        EXPECT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+        DcmDataset* data = file.getDataset();
+        const std::string uid = std::string(kSeriesUid) + "." + std::to_string(number);
+        data->putAndInsertString(DCM_SeriesInstanceUID, kSeriesUid);
+        data->putAndInsertString(DCM_SOPInstanceUID, uid.c_str());
+        data->putAndInsertString(DCM_InstanceNumber, std::to_string(number).c_str());
+        if (pixels == Pixels::None) {
+            delete data->remove(DCM_PixelData);
+        } else if (pixels == Pixels::Half) {
+            const Uint16* words = nullptr;
+            unsigned long count = 0;
+            EXPECT_TRUE(data->findAndGetUint16Array(DCM_PixelData, words, &count).good());
+            const std::vector<Uint16> half(words, words + count / 2);
+            data->putAndInsertUint16Array(DCM_PixelData, half.data(), half.size());
+        }
+        const std::string path = GXString((folder / (L"image" + std::to_wstring(number) + L".dcm")).c_str()).c_str();
+        EXPECT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
+        return path;
+    }
+    void Load(const std::string& path)
+    {
+        GXArray<IGXDcmObject*> objects;
+        ASSERT_TRUE(center->LoadFile(path.c_str(), objects));
+    }
+    bool HasPicture()
+    {
+        auto* entry = dynamic_cast<dui::Container*>(window.GetSeriesList().GetListControl()->GetItemAt(1));
+        dui::Control* thumbnail = entry ? entry->GetItemAt(1) : nullptr;
+        const std::wstring name(kSeriesUid, kSeriesUid + strlen(kSeriesUid));
+        const bool made = window.GetSeriesList().GetPaintManager().GetImage(name) != nullptr;
+        EXPECT_EQ(made, thumbnail && thumbnail->GetBkImage() == name);
+        return made;
+    }
 
-    // One image, the middle one, has no pixels: no picture yet.
-    ASSERT_TRUE(center->LoadFile(paths[0].c_str(), objects));
+    static constexpr const char* kSeriesUid = "1.2.826.0.1.3680043.2.1143.77.1";
+    TempFolder folder;
+    CMainWindow window;
+    IGXDcmDataCenter* center = nullptr;
+};
+
+TEST_F(SeriesListThumbnail, IsTriedAgainWhenAnotherImageIsInTheMiddle)
+{
+    // The only image, the middle one, has no pixels: no picture yet.
+    Load(WriteImage(1, Pixels::None));
     window.WalkDataCenter(center);
-    ASSERT_NE(thumbnailControl(), nullptr);
-    EXPECT_EQ(list.GetPaintManager().GetImage(name), nullptr);
-    EXPECT_TRUE(thumbnailControl()->GetBkImage().empty());
+    EXPECT_FALSE(HasPicture());
 
     // The next refresh finds the second image in the middle and makes the picture.
-    ASSERT_TRUE(center->LoadFile(paths[1].c_str(), objects));
+    Load(WriteImage(2, Pixels::Whole));
     window.WalkDataCenter(center);
-    EXPECT_NE(list.GetPaintManager().GetImage(name), nullptr);
-    EXPECT_EQ(thumbnailControl()->GetBkImage(), name);
+    EXPECT_TRUE(HasPicture());
+}
 
-    list.ClearAll();
-    ReleaseDcmDataCenter(center);
+// A file that gives no picture is not read again on later refreshes (a large report would
+// hold up the window each time). Each file here is replaced on disk by a whole image once
+// loaded: reading it again would make a picture.
+TEST_F(SeriesListThumbnail, AFileThatGaveNoPictureIsNotReadAgain)
+{
+    const struct
+    {
+        Pixels loaded;
+        bool replacedBeforeTheFirstRefresh;
+    } cases[] = {
+        {Pixels::None, true},  // no Pixel Data: not read for a picture at all
+        {Pixels::Half, false}, // Pixel Data too short for its image: read once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded == Pixels::None ? "no pixel data" : "half the pixel data");
+        center->Clear();
+        window.GetSeriesList().ClearAll();
+        Load(WriteImage(1, c.loaded));
+        if (c.replacedBeforeTheFirstRefresh)
+            WriteImage(1, Pixels::Whole);
+        window.WalkDataCenter(center);
+        EXPECT_FALSE(HasPicture());
+        WriteImage(1, Pixels::Whole);
+        window.WalkDataCenter(center);
+        window.WalkDataCenter(center);
+        EXPECT_FALSE(HasPicture());
+    }
 }
 
 // With ORVA_VIEWER_HOLD_MS set, the loaded window stays up that long for a screenshot.
