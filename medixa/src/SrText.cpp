@@ -3,8 +3,14 @@
 #include "DatasetAccess.h"
 #include "DatasetText.h"
 
+#include <GXTextCodec.h>
+
 #include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmsr/dsrdoc.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+
+#include <vector>
+
+#include <windows.h>
 
 namespace {
 
@@ -31,93 +37,119 @@ void CutText(std::string& text, size_t limit)
     text += '\n';
 }
 
-// Copies the elements of source into copy, with at most budget content items in the Content
-// Sequences of all levels; the budget is taken down by the items copied.
-void CopyWithinContentItems(DcmItem& source, DcmItem& copy, size_t& budget)
+DcmItem* FirstItem(DcmItem& item, const DcmTagKey& sequence)
 {
-    for (DcmObject* object = source.nextInContainer(nullptr); object;
-         object = source.nextInContainer(object)) {
-        DcmElement* element = OFstatic_cast(DcmElement*, object);
-        if (element->getTag() != DCM_ContentSequence || element->ident() != EVR_SQ) {
-            copy.insert(OFstatic_cast(DcmElement*, element->clone()), OFTrue);
-            continue;
-        }
-        DcmSequenceOfItems* cut = new DcmSequenceOfItems(element->getTag());
-        copy.insert(cut, OFTrue);
-        for (DcmObject* item = element->nextInContainer(nullptr); item && budget > 0;
-             item = element->nextInContainer(item)) {
-            --budget;
-            DcmItem* itemCopy = new DcmItem;
-            cut->append(itemCopy);
-            CopyWithinContentItems(*OFstatic_cast(DcmItem*, item), *itemCopy, budget);
-        }
-    }
+    DcmItem* first = nullptr;
+    return item.findAndGetSequenceItem(sequence, first, 0, OFFalse).good() ? first : nullptr;
 }
 
-std::string ValueText(const DSRContentItem& item)
+// The first value of an element of item in UTF-8; empty when there is none.
+std::string Text(DcmItem* item, const DcmTagKey& tag, const std::string& characterSet)
 {
-    switch (item.getValueType()) {
-    case DSRTypes::VT_Text:
-    case DSRTypes::VT_DateTime:
-    case DSRTypes::VT_Date:
-    case DSRTypes::VT_Time:
-    case DSRTypes::VT_UIDRef:
-        return item.getStringValue().c_str();
-    case DSRTypes::VT_PName: {
-        std::string name = item.getStringValue().c_str();
+    DcmElement* element = nullptr;
+    std::wstring value;
+    if (!item || item->findAndGetElement(tag, element, OFFalse).bad() ||
+        !DecodeTextValue(*element, 0, characterSet, value))
+        return std::string();
+    return GXTextCodec::FromWide(value.data(), value.size(), CP_UTF8);
+}
+
+std::string CodeMeaning(DcmItem& item, const DcmTagKey& sequence, const std::string& characterSet)
+{
+    return Text(FirstItem(item, sequence), DCM_CodeMeaning, characterSet);
+}
+
+std::string ValueText(DcmItem& item, const std::string& characterSet)
+{
+    const std::string type = Text(&item, DCM_ValueType, characterSet);
+    if (type == "TEXT")
+        return Text(&item, DCM_TextValue, characterSet);
+    if (type == "DATETIME")
+        return Text(&item, DCM_DateTime, characterSet);
+    if (type == "DATE")
+        return Text(&item, DCM_Date, characterSet);
+    if (type == "TIME")
+        return Text(&item, DCM_Time, characterSet);
+    if (type == "UIDREF")
+        return Text(&item, DCM_UID, characterSet);
+    if (type == "PNAME") {
+        std::string name = Text(&item, DCM_PersonName, characterSet);
         for (char& c : name) {
             if (c == '^')
                 c = ' ';
         }
         return name;
     }
-    case DSRTypes::VT_Code:
-        return item.getCodeValue().getCodeMeaning().c_str();
-    case DSRTypes::VT_Num: {
-        const DSRNumericMeasurementValue& number = item.getNumericValue();
-        std::string text = number.getNumericValue().c_str();
-        const std::string unit = number.getMeasurementUnit().getCodeValue().c_str();
+    if (type == "CODE")
+        return CodeMeaning(item, DCM_ConceptCodeSequence, characterSet);
+    if (type == "NUM") {
+        DcmItem* measured = FirstItem(item, DCM_MeasuredValueSequence);
+        std::string text = Text(measured, DCM_NumericValue, characterSet);
+        const std::string unit =
+            Text(measured ? FirstItem(*measured, DCM_MeasurementUnitsCodeSequence) : nullptr, DCM_CodeValue,
+                 characterSet);
         if (!text.empty() && !unit.empty() && unit != "1")
             text += " " + unit;
         return text;
     }
-    default:
-        return std::string();
-    }
+    return std::string(); // containers, references to images and other objects, coordinates
+}
+
+// The line of a content item: its concept name and value, indented by its depth in the tree;
+// nothing for an item with neither.
+void AppendLine(DcmItem& item, size_t depth, const std::string& characterSet, std::string& text)
+{
+    const std::string concept = CodeMeaning(item, DCM_ConceptNameCodeSequence, characterSet);
+    const std::string value = ValueText(item, characterSet);
+    if (concept.empty() && value.empty())
+        return;
+    text.append(2 * depth, ' ');
+    text += concept;
+    if (!concept.empty() && !value.empty())
+        text += ": ";
+    text += value;
+    text += '\n';
+}
+
+DcmSequenceOfItems* ContentOf(DcmItem& item)
+{
+    DcmSequenceOfItems* content = nullptr;
+    return item.findAndGetSequence(DCM_ContentSequence, content, OFFalse).good() ? content : nullptr;
 }
 
 } // namespace
 
-// One line per content item: its concept name and value, indented by its depth in the tree.
+// One line per content item, in tree order from the document's root. Walked with a list of
+// the sequences entered rather than by recursion.
 bool GXDcmUtil::GetSRContentUTF8(GXDcmDataset* dataset, std::string& text)
 {
     if (!dataset)
         return false;
-    DcmItem& source = GXDcmAccess::Item(*dataset);
-    DcmDataset copy;
-    size_t budget = maximumContentItems;
-    CopyWithinContentItems(source, copy, budget);
-    ConvertItemToUtf8(copy, CharacterSetOf(*dataset));
-
-    DSRDocument document;
-    if (document.read(copy).bad())
-        return false;
-    DSRDocumentTree& tree = document.getTree();
+    const std::string characterSet = CharacterSetOf(*dataset);
+    DcmItem& root = GXDcmAccess::Item(*dataset);
     std::string result;
-    if (tree.gotoRoot() > 0) {
-        do {
-            const DSRContentItem& item = tree.getCurrentContentItem();
-            const std::string concept = item.getConceptName().getCodeMeaning().c_str();
-            const std::string value = ValueText(item);
-            if (concept.empty() && value.empty())
-                continue;
-            std::string line(2 * (tree.getLevel() - 1), ' ');
-            line += concept;
-            if (!concept.empty() && !value.empty())
-                line += ": ";
-            line += value;
-            result += line + "\n";
-        } while (result.size() < maximumTextBytes && tree.iterate() > 0);
+    AppendLine(root, 0, characterSet, result);
+    struct Level
+    {
+        DcmSequenceOfItems* content;
+        DcmObject* child;
+    };
+    std::vector<Level> levels;
+    if (DcmSequenceOfItems* content = ContentOf(root))
+        levels.push_back({content, nullptr});
+    size_t itemsRead = 0;
+    while (!levels.empty() && itemsRead < maximumContentItems && result.size() < maximumTextBytes) {
+        Level& level = levels.back();
+        level.child = level.content->nextInContainer(level.child);
+        if (!level.child) {
+            levels.pop_back();
+            continue;
+        }
+        DcmItem& item = *OFstatic_cast(DcmItem*, level.child);
+        ++itemsRead;
+        AppendLine(item, levels.size(), characterSet, result);
+        if (DcmSequenceOfItems* content = ContentOf(item))
+            levels.push_back({content, nullptr});
     }
     CutText(result, maximumTextBytes);
     if (result.empty())

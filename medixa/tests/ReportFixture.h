@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-// A Basic Text SR whose root container holds the given text items, written into the temporary
-// folder; gives its path. The report tree is made with the first item; the others are copies of
-// its content item with their own text, which takes far less time for a report of many items.
-inline std::string SaveTextReport(const std::vector<std::string>& items)
+// A Basic Text SR whose root container holds the given text items, into written. The report
+// tree is made with the first item; the others are copies of its content item with their own
+// text, which takes far less time for a report of many items.
+inline void MakeTextReport(const std::vector<std::string>& items, DcmFileFormat& written)
 {
     DSRDocument document(DSRTypes::DT_BasicTextSR);
     document.setPatientName("Doe^Jane");
@@ -22,7 +22,6 @@ inline std::string SaveTextReport(const std::vector<std::string>& items)
                                  DSRCodedEntryValue("2", "99TEST", "Line"));
         tree.getCurrentContentItem().setStringValue(items.front().c_str(), OFFalse);
     }
-    DcmFileFormat written;
     EXPECT_TRUE(document.write(*written.getDataset()).good());
     DcmSequenceOfItems* content = nullptr;
     if (items.size() > 1 && written.getDataset()->findAndGetSequence(DCM_ContentSequence, content).good()) {
@@ -33,5 +32,12 @@ inline std::string SaveTextReport(const std::vector<std::string>& items)
             content->append(item);
         }
     }
+}
+
+// The same report written into the temporary folder; gives its path.
+inline std::string SaveTextReport(const std::vector<std::string>& items)
+{
+    DcmFileFormat written;
+    MakeTextReport(items, written);
     return DicomFixture::SaveFile(written);
 }

@@ -86,6 +86,27 @@ TEST(StructuredReport, ContentAsIndentedLines)
     EXPECT_NE(std::string::npos, text.find("Code: Inferred Sample Text"));
 }
 
+// A report is read as its tree stands, also where the tree breaks a rule of its document type
+// (here an image reference below a text item in a Basic Text SR).
+TEST(StructuredReport, ATreeAgainstItsDocumentTypeIsStillRead)
+{
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(TestFile("reportsi.dcm").c_str(), false));
+    std::string text;
+    ASSERT_TRUE(GXDcmUtil::GetSRContentUTF8(file.GetDataset(), text));
+    // The tree as pydicom shows it.
+    EXPECT_EQ("Document Title\n"
+              "  Observation Context Mode: DIRECT\n"
+              "  Recording Observer's Name: Enter text\n"
+              "  Recording Observer's Organization Name: Enter text\n"
+              "  Observation Context Mode: PATIENT\n"
+              "  Section Heading\n"
+              "    Report Text: Enter text\n"
+              "      Image Reference\n"
+              "    Image Reference\n",
+              text);
+}
+
 TEST(StructuredReport, OtherObjectsHaveNoReport)
 {
     GXDcmFile file;

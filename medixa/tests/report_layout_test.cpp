@@ -163,6 +163,34 @@ TEST(ReportLayout, AReportOfFortyThousandItemsIsReadToItsFirstTwentyThousand)
     ExpectPagesCoverText(paging);
 }
 
+TEST(ReportLayout, ItemsAreCountedInTreeOrderAcrossLevels)
+{
+    // 12,000 findings below the root, each with a detail below it: the first 20,000 items in
+    // tree order are the first 10,000 findings, each followed by its detail.
+    DcmFileFormat report;
+    MakeTextReport(NumberedFindings(12000), report);
+    DcmSequenceOfItems* content = nullptr;
+    ASSERT_TRUE(report.getDataset()->findAndGetSequence(DCM_ContentSequence, content).good());
+    int i = 0;
+    for (DcmObject* object = content->nextInContainer(nullptr); object;
+         object = content->nextInContainer(object), ++i) {
+        DcmItem* finding = OFstatic_cast(DcmItem*, object);
+        DcmItem* detail = new DcmItem(*finding);
+        detail->putAndInsertString(DCM_TextValue, ("detail " + std::to_string(i)).c_str());
+        ASSERT_TRUE(finding->insertSequenceItem(DCM_ContentSequence, detail).good());
+    }
+    bool finished = false;
+    const Paging paging = PageReport(DicomFixture::SaveFile(report), finished);
+    ASSERT_TRUE(finished);
+    std::wstring expected = L"Report\n";
+    for (int i = 0; i < 10000; ++i) {
+        expected += L"  Line: finding number " + std::to_wstring(i) + L"\n";
+        expected += L"    Line: detail " + std::to_wstring(i) + L"\n";
+    }
+    EXPECT_TRUE(paging.text == expected)
+        << paging.text.size() << " characters read, " << expected.size() << " expected";
+}
+
 TEST(ReportLayout, ATextOfMoreThanAMegabyteIsCutAtACharacter)
 {
     // A report without Specific Character Set is read as Latin-1: each "\xE9" becomes "é", two

@@ -11,7 +11,8 @@
 // Per file: a 2D view control loads [file, valid CT] through its data center and shows
 // every series of the file in a series window (image objects from the factory; the first
 // and the last page painted, so bitmaps made), decodes the frame image data of the first,
-// middle and last image, and makes the file's 90 x 90 thumbnail as the series list does.
+// middle and last image, and makes the file's 90 x 90 thumbnail as the series list does (a
+// file loaded without Pixel Data is not read for one).
 #include <GXDcmUtil.h>
 #include <IGXDcmDataCenter.h>
 #include <IGXDcmObject.h>
@@ -33,6 +34,7 @@
 namespace {
 
 constexpr int kThumbnailSize = 90;
+constexpr unsigned long kPixelData = 0x7FE00010;
 
 class Probe : public IGXViewerCtrlCallback
 {
@@ -67,7 +69,8 @@ class Probe : public IGXViewerCtrlCallback
         if (!Load(path))
             Fail(number, "the valid CT of the same request did not load");
         ShowEverySeries();
-        DeleteObject(GXDcmUtil::CreateBitmap(path.c_str(), kThumbnailSize, kThumbnailSize));
+        if (!m_loadedWithoutPixels)
+            DeleteObject(GXDcmUtil::CreateBitmap(path.c_str(), kThumbnailSize, kThumbnailSize));
         const auto elapsed = std::chrono::steady_clock::now() - start;
         std::printf("end %d %lld\n", number,
                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -79,8 +82,11 @@ class Probe : public IGXViewerCtrlCallback
     {
         m_finished = true;
         for (int i = 0; i < result.objects.GetLength(); ++i) {
-            const char* loaded = result.objects.GetValue(i)->GetFilePath();
+            IGXDcmObject* object = result.objects.GetValue(i);
+            const char* loaded = object->GetFilePath();
             m_validLoaded = m_validLoaded || (loaded && m_validCT == loaded);
+            if (loaded && m_hostile == loaded && !object->AttributeExistsWithValue(kPixelData))
+                m_loadedWithoutPixels = true;
         }
     }
     void OnDataCleared() override {}
@@ -93,7 +99,8 @@ class Probe : public IGXViewerCtrlCallback
     bool Load(const std::string& path)
     {
         m_control->Clear();
-        m_finished = m_validLoaded = false;
+        m_hostile = path;
+        m_finished = m_validLoaded = m_loadedWithoutPixels = false;
         GXArray<GXString> paths;
         paths.Add(GXString(path.c_str()));
         paths.Add(GXString(m_validCT.c_str()));
@@ -163,6 +170,8 @@ class Probe : public IGXViewerCtrlCallback
     IGXImagora* m_control = nullptr;
     bool m_finished = false;
     bool m_validLoaded = false;
+    std::string m_hostile;
+    bool m_loadedWithoutPixels = false;
 };
 
 std::vector<std::string> ReadLines(const char* path)
