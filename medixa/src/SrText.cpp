@@ -21,8 +21,9 @@ namespace {
 const size_t maximumContentItems = 20000;
 // The text read from a report, in UTF-8 bytes: a real report of thousands of items takes a few
 // hundred KB. A longer text, such as one hostile text item of many megabytes, is cut here, which
-// keeps its pages within about a second of layout.
-const size_t maximumTextBytes = 1024 * 1024;
+// keeps its pages within half a second of layout (under Wine, a page of wrapped text takes
+// about 2.5 ms to lay out, and 512 KB of it make about 200 pages).
+const size_t maximumTextBytes = 512 * 1024;
 
 // Cuts text to at most limit bytes, before a character that would be split, and ends it with a
 // line break.

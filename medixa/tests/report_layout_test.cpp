@@ -72,6 +72,15 @@ std::vector<std::string> NumberedFindings(int count)
     return items;
 }
 
+// "0", "1", ...: lines short enough that a report's item limit comes before its text limit.
+std::vector<std::string> Numbers(int count)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(std::to_string(i));
+    return items;
+}
+
 struct Paging
 {
     std::wstring text;
@@ -147,19 +156,19 @@ TEST(ReportLayout, AMegabyteTextItemIsPaged)
 TEST(ReportLayout, AReportOfFortyThousandItemsIsReadToItsFirstTwentyThousand)
 {
     bool finished = false;
-    const Paging paging = PageReport(SaveTextReport(NumberedFindings(40000)), finished);
+    const Paging paging = PageReport(SaveTextReport(Numbers(40000)), finished);
     ASSERT_TRUE(finished);
     // The root container and the first 20,000 items below it, in tree order.
     std::wstring expected = L"Report\n";
     for (int i = 0; i < 20000; ++i)
-        expected += L"  Line: finding number " + std::to_wstring(i) + L"\n";
+        expected += L"  Line: " + std::to_wstring(i) + L"\n";
     EXPECT_TRUE(paging.text == expected)
         << paging.text.size() << " characters read, " << expected.size() << " expected";
     EXPECT_GT(paging.pages.size(), 20000u / 40);
     EXPECT_LT(paging.pages.size(), 20000u / 30);
     ASSERT_FALSE(paging.pages.empty());
     EXPECT_EQ(0u,
-              paging.pages.front().rfind(L"Report\n  Line: finding number 0\n  Line: finding number 1\n", 0));
+              paging.pages.front().rfind(L"Report\n  Line: 0\n  Line: 1\n", 0));
     ExpectPagesCoverText(paging);
 }
 
@@ -168,7 +177,7 @@ TEST(ReportLayout, ItemsAreCountedInTreeOrderAcrossLevels)
     // 12,000 findings below the root, each with a detail below it: the first 20,000 items in
     // tree order are the first 10,000 findings, each followed by its detail.
     DcmFileFormat report;
-    MakeTextReport(NumberedFindings(12000), report);
+    MakeTextReport(Numbers(12000), report);
     DcmSequenceOfItems* content = nullptr;
     ASSERT_TRUE(report.getDataset()->findAndGetSequence(DCM_ContentSequence, content).good());
     int i = 0;
@@ -176,7 +185,7 @@ TEST(ReportLayout, ItemsAreCountedInTreeOrderAcrossLevels)
          object = content->nextInContainer(object), ++i) {
         DcmItem* finding = OFstatic_cast(DcmItem*, object);
         DcmItem* detail = new DcmItem(*finding);
-        detail->putAndInsertString(DCM_TextValue, ("detail " + std::to_string(i)).c_str());
+        detail->putAndInsertString(DCM_TextValue, ("d" + std::to_string(i)).c_str());
         ASSERT_TRUE(finding->insertSequenceItem(DCM_ContentSequence, detail).good());
     }
     bool finished = false;
@@ -184,14 +193,14 @@ TEST(ReportLayout, ItemsAreCountedInTreeOrderAcrossLevels)
     ASSERT_TRUE(finished);
     std::wstring expected = L"Report\n";
     for (int i = 0; i < 10000; ++i) {
-        expected += L"  Line: finding number " + std::to_wstring(i) + L"\n";
-        expected += L"    Line: detail " + std::to_wstring(i) + L"\n";
+        expected += L"  Line: " + std::to_wstring(i) + L"\n";
+        expected += L"    Line: d" + std::to_wstring(i) + L"\n";
     }
     EXPECT_TRUE(paging.text == expected)
         << paging.text.size() << " characters read, " << expected.size() << " expected";
 }
 
-TEST(ReportLayout, ATextOfMoreThanAMegabyteIsCutAtACharacter)
+TEST(ReportLayout, ATextOfMoreThanHalfAMegabyteIsCutAtACharacter)
 {
     // A report without Specific Character Set is read as Latin-1: each "\xE9" becomes "é", two
     // bytes in UTF-8, so that an odd byte limit falls inside a character.
@@ -199,9 +208,9 @@ TEST(ReportLayout, ATextOfMoreThanAMegabyteIsCutAtACharacter)
     std::string text;
     ASSERT_TRUE(file.LoadFile(SaveTextReport({"xy" + std::string(3000000, '\xE9')}).c_str(), false));
     ASSERT_TRUE(GXDcmUtil::GetSRContentUTF8(file.GetDataset(), text));
-    // "Report", then "  Line: xy" and the accents that fit 1 MB, and a line break.
+    // "Report", then "  Line: xy" and the accents that fit 512 KB, and a line break.
     const std::string start = "Report\n  Line: xy";
-    const size_t accents = (1024 * 1024 - start.size()) / 2;
+    const size_t accents = (512 * 1024 - start.size()) / 2;
     ASSERT_EQ(start.size() + 2 * accents + 1, text.size());
     std::string expected = start;
     for (size_t i = 0; i < accents; ++i)

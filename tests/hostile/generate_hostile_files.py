@@ -62,9 +62,10 @@ def slug(text):
 
 
 # Files that are sound but big, with the time they may take. A report of 100,000 items
-# (15 MB) takes about 2 s to parse alone under Wine, and its text is read from its first
-# 20,000 items.
-SLOW_ALLOWANCES_MS = {"SR 100000 text items": 8000}
+# (13 MB, 1.2 million elements) takes 1.3 to 1.9 s to parse alone under Wine, most of it in
+# Wine's heap, and the probe lays out its 541 pages twice (when loaded, and when its series
+# is shown again): 2.6 to 3 s on an idle machine.
+SLOW_ALLOWANCES_MS = {"SR 100000 text items": 4000}
 
 
 def main():
