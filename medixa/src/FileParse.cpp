@@ -16,6 +16,7 @@ namespace {
 makeOFConditionConst(nestingTooDeep, OFM_dcmdata, 0x7F01, OF_error, "Sequences nested too deep");
 makeOFConditionConst(stackBudgetSpent, OFM_dcmdata, 0x7F02, OF_error,
                      "Sequences nested too deep for the stack");
+makeOFConditionConst(itemTooLarge, OFM_dcmdata, 0x7F03, OF_error, "An item holds too many elements");
 
 uintptr_t StackPosition()
 {
@@ -110,11 +111,11 @@ OFCondition ReadAfterPixelData(DcmInputStream& stream, DcmDataset& dataset)
 
 } // namespace
 
-int SequenceNesting(DcmObject& top, int limit)
+DatasetShape MeasureShape(DcmObject& top)
 {
     // Walked with a list of its own rather than recursion, for the same reason as the limit.
     std::vector<std::pair<DcmObject*, int>> pending{{&top, 0}};
-    int deepest = 0;
+    DatasetShape shape;
     while (!pending.empty()) {
         const auto [container, depth] = pending.back();
         pending.pop_back();
@@ -122,17 +123,20 @@ int SequenceNesting(DcmObject& top, int limit)
              child = container->nextInContainer(child)) {
             const DcmEVR kind = child->ident();
             if (kind == EVR_SQ) {
-                if (depth + 1 > limit)
-                    return limit + 1;
-                deepest = std::max(deepest, depth + 1);
+                shape.nesting = std::max(shape.nesting, depth + 1);
+                if (shape.nesting > maximumSequenceNesting)
+                    return shape;
                 pending.emplace_back(child, depth + 1);
             } else if (kind == EVR_item || kind == EVR_dirRecord || kind == EVR_dataset ||
                        kind == EVR_metainfo) {
+                shape.largestItem = std::max(shape.largestItem, OFstatic_cast(DcmItem*, child)->card());
+                if (shape.largestItem > maximumItemElements)
+                    return shape;
                 pending.emplace_back(child, depth);
             }
         }
     }
-    return deepest;
+    return shape;
 }
 
 OFCondition ParseDicomFile(DcmFileFormat& file, const char* path)
@@ -152,10 +156,15 @@ OFCondition ParseDicomFile(DcmFileFormat& file, const char* path)
     if (status.good() && dataset.tagExists(DCM_PixelData) && !stream.eos() &&
         PixelDataIsFollowedByAnElement(stream, dataset.getOriginalXfer()))
         status = ReadAfterPixelData(stream, dataset);
-    if (stream.Exhausted())
+    if (stream.Exhausted()) {
         status = stackBudgetSpent;
-    else if (status.good() && SequenceNesting(file, maximumSequenceNesting) > maximumSequenceNesting)
-        status = nestingTooDeep;
+    } else if (status.good()) {
+        const DatasetShape shape = MeasureShape(file);
+        if (shape.nesting > maximumSequenceNesting)
+            status = nestingTooDeep;
+        else if (shape.largestItem > maximumItemElements)
+            status = itemTooLarge;
+    }
     if (status.bad())
         file.clear(); // here, while the stack that the parse left is still free
     return status;

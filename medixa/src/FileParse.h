@@ -11,14 +11,28 @@
 // under a tenth of the smallest thread stack in the program.
 const int maximumSequenceNesting = 128;
 
+// Elements one item (the dataset, or an item of a sequence) may hold in a file that is read.
+// DCMTK finds an element by walking its item's list from the start, so each lookup takes time in
+// the size of the item, and showing an image looks up hundreds of attributes: a dataset of
+// 245,000 one-character private elements took 3 s to show. Real items hold tens to hundreds of
+// elements, a few thousand with many private ones.
+const unsigned long maximumItemElements = 16384;
+
 // Reads a DICOM file (with its meta header, or a bare dataset) as DcmFileFormat::loadFile does,
-// with two rules for hostile files:
+// with three rules for hostile files:
 // - A file whose sequences nest deeper than maximumSequenceNesting is refused. The parse may use
 //   at most half of the calling thread's remaining stack: a file nested too deep for that is
 //   refused before the stack runs out, one that fits is measured before anything else walks it.
+// - A file with an item of more than maximumItemElements elements is refused.
 // - After the top-level Pixel Data, the dataset goes on only with an element that may follow it
 //   (a greater tag); trailing padding of zero bytes, or anything else out of order, ends it.
 OFCondition ParseDicomFile(DcmFileFormat& file, const char* path);
 
-// The number of sequences around the innermost item of top, up to limit + 1 (not counted further).
-int SequenceNesting(DcmObject& top, int limit);
+// How deep the sequences of top nest, and the most elements one of its items holds. The walk
+// ends at the first sequence or item over its limit above, which the shape then exceeds too.
+struct DatasetShape
+{
+    int nesting = 0;
+    unsigned long largestItem = 0;
+};
+DatasetShape MeasureShape(DcmObject& top);

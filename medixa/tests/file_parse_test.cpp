@@ -144,6 +144,50 @@ TEST(Nesting, EveryTestFileLoadsAsWithDcmtkAlone)
     EXPECT_GT(files, 50);
 }
 
+// A small object whose dataset, or the one item of a private sequence in it, holds count
+// elements: private one-character texts make up the number.
+bool SaveManyElements(const std::string& path, unsigned long count, bool inAnItem)
+{
+    const RawDicom raw(true);
+    const std::string sopClass = "1.2.840.10008.5.1.4.1.1.7", instance = "1.2.826.0.1.3680043.9.7433.67.1";
+    RawDicom::Bytes dataset =
+        RawDicom::Concat(raw.Text(0x00080016, "UI", sopClass), raw.Text(0x00080018, "UI", instance));
+    const unsigned long fillers = inAnItem ? count : count - 2;
+    RawDicom::Bytes filler;
+    for (unsigned long i = 0; i < fillers; ++i) {
+        const uint32_t group = 0x0009 + 2 * uint32_t(i / 0xF000);
+        RawDicom::Append(filler, raw.Text(group << 16 | (0x1000 + i % 0xF000), "LO", "x"));
+    }
+    if (inAnItem) {
+        const RawDicom::Bytes item = RawDicom::Concat(RawDicom::ItemHeader(uint32_t(filler.size())), filler);
+        filler = RawDicom::Concat(raw.Header(0x00191000, "SQ", uint32_t(item.size())), item);
+    }
+    RawDicom::Append(dataset, filler);
+    return raw.Save(path, sopClass, instance, dataset);
+}
+
+TEST(ItemSize, UpToTheLimitLoadsOneElementMoreIsRefused)
+{
+    for (const bool inAnItem : {false, true}) {
+        SCOPED_TRACE(inAnItem ? "in a sequence item" : "in the dataset");
+        const std::string path = TemporaryPath("ManyElements");
+        GXDcmFile file;
+        ASSERT_TRUE(SaveManyElements(path, 16384, inAnItem));
+        ASSERT_TRUE(file.LoadFile(path.c_str(), false));
+        GXDcmDataset* item = file.GetDataset();
+        if (inAnItem)
+            ASSERT_TRUE(item->GetSequenceItem(0x00191000, item, 0));
+        const unsigned long lastFiller = inAnItem ? 16383 : 16381;
+        const uint32_t lastTag = (0x0009 + 2 * uint32_t(lastFiller / 0xF000)) << 16 | (0x1000 + lastFiller % 0xF000);
+        EXPECT_TRUE(item->TagExists(lastTag));
+        EXPECT_FALSE(item->TagExists(lastTag + 1));
+
+        ASSERT_TRUE(SaveManyElements(path, 16385, inAnItem));
+        EXPECT_FALSE(file.LoadFile(path.c_str(), false));
+        std::filesystem::remove(path);
+    }
+}
+
 RawDicom::Bytes FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

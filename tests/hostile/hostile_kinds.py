@@ -192,6 +192,26 @@ def long_value(sources, tag, vr, size, explicit):
     return make
 
 
+def many_elements(sources, count, in_item):
+    """CT_small with count one-character private elements (at most 184,320): in the dataset before
+    Patient's Name, where looking up most attributes walks past them all, or in the one item of a
+    private sequence."""
+    def make():
+        explicit = True
+        elements = b"".join(element(((0x000B + 2 * (i // 0xF000)) << 16) | (0x1000 + i % 0xF000), "LO", "x", explicit)
+                            for i in range(count))
+        ds = sources.get("CT_small.dcm", f"many elements {count} {in_item}")
+        use_transfer_syntax(ds, EXPLICIT_LE)
+        if in_item:
+            put_raw(ds, 0x00291000, "SQ", item(elements))
+            return encode(ds)
+        data = encode(ds)
+        patient_name = data.index(header(0x00100010, "PN", 0, explicit)[:6])
+        return data[:patient_name] + elements + data[patient_name:]
+
+    return make
+
+
 def trailing_bytes(sources, name, size, fill):
     def make():
         return encode(sources.get(name, f"trailing {size} {fill}")) + fill * size
@@ -476,6 +496,9 @@ def known_kinds(sources):
     kinds.append(("study description 10 MB implicit", long_value(sources, 0x00081030, "LO", 10_000_000, False)))
     kinds.append(("private OB 10 MB", long_value(sources, 0x00091000, "OB", 10_000_000, True)))
     kinds.append(("MR zero padding 2.5 MB", trailing_bytes(sources, "MR_small.dcm", 2_500_000, b"\0")))
+    # Items of very many elements, each of which the library looks up by walking its item.
+    kinds.append(("180000 elements in the dataset", many_elements(sources, 180_000, False)))
+    kinds.append(("180000 elements in a sequence item", many_elements(sources, 180_000, True)))
     kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
     kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
     # The usual value mutations: the first few of each kind on the CT, those of the pixel
