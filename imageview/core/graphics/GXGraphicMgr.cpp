@@ -338,7 +338,7 @@ void GXGraphicMgr::SetDefaultSlicesParam(double thickness, double spacing)
 {
     if (std::isfinite(thickness) && thickness > MinimumSliceSetting)
         m_record->sliceThickness = thickness;
-    if (spacing > MinimumSliceSetting)
+    if (std::isfinite(spacing) && spacing > MinimumSliceSetting)
         m_record->sliceSpacing = spacing;
 }
 
@@ -356,7 +356,7 @@ void GXGraphicMgr::DeleteAllSlices()
 
 void GXGraphicMgr::SetSlicesSpacing(float spacing)
 {
-    if (spacing >= MinimumSliceSetting) {
+    if (std::isfinite(spacing) && spacing >= MinimumSliceSetting) {
         m_record->sliceSpacing = spacing;
         m_record->ForEachSlices([spacing](GXGraphicSlices* slices) { slices->SetStackSpacing(spacing); });
     }

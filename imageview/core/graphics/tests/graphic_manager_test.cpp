@@ -253,26 +253,33 @@ TEST_F(Manager, SliceSettings)
     EXPECT_TRUE(log.events.empty());
 }
 
-TEST_F(Manager, NonFiniteThicknessIsRefused)
+TEST_F(Manager, NonFiniteThicknessAndSpacingAreRefused)
 {
     manager.SetGraphicWindow(&window);
     IGXGraphic* slices = manager.AddSlices(GXPointF{100, 40}, GXPointF{140, 40});
     manager.SetSlicesThickness(2.5f);
+    manager.SetSlicesSpacing(4.0f);
     log.events.clear();
     const int repaints = window.repaints;
 
     const float refused[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity()};
-    for (float thickness : refused) {
-        SCOPED_TRACE(thickness);
-        manager.SetSlicesThickness(thickness);
-        manager.SetDefaultSlicesParam(thickness, 3.0);
+    for (float value : refused) {
+        SCOPED_TRACE(value);
+        manager.SetSlicesThickness(value);
+        manager.SetSlicesSpacing(value);
+        manager.SetDefaultSlicesParam(value, value);
         EXPECT_EQ(slices->GetData().params.thickness, 2.5);
+        EXPECT_EQ(slices->GetData().params.spacing, 4.0);
         EXPECT_FLOAT_EQ(manager.GetSliceThickness(), 2.5f);
+        EXPECT_FLOAT_EQ(manager.GetSliceSpacing(), 4.0f);
     }
-    EXPECT_EQ(window.repaints, repaints);
+    // A refused spacing repaints as any spacing below the minimum does; a thickness does not.
+    EXPECT_EQ(window.repaints, repaints + 3);
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(manager.AddSlices(GXPointF{10, 10}, false)->GetData().params.thickness, 2.5);
+    IGXGraphic* next = manager.AddSlices(GXPointF{10, 10}, false);
+    EXPECT_EQ(next->GetData().params.thickness, 2.5);
+    EXPECT_EQ(next->GetData().params.spacing, 4.0);
 }
 
 TEST_F(Manager, ListenersAreRegisteredOnce)
