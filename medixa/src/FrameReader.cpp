@@ -2,6 +2,7 @@
 
 #include "J2kDecoder.h"
 
+#include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcpixel.h>
@@ -118,9 +119,10 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
     return true;
 }
 
-// startFragment: the pixel item where the frame starts, 0 to let the decoder find it.
-bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame,
-                    Uint32 startFragment, RawFrame& raw)
+// Decodes a frame through DCMTK into raw: decode (buffer, size, colour model) fills a buffer of
+// the frame's size and names the colour model of what it wrote.
+template <typename Decode>
+bool DecodeFrameInto(const PixelModule& module, RawFrame& raw, Decode decode)
 {
     const uint64_t size = DecodedFrameBytes(module);
     if (module.bitsAllocated < 8 || size > maximumFrameBytes)
@@ -128,10 +130,7 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
     raw = SamplesAsStored(module);
     raw.bytes.resize(size_t(size + (size & 1)));
     OFString colourModel;
-    if (pixels
-            .getUncompressedFrame(&dataset, frame, startFragment, raw.bytes.data(), Uint32(raw.bytes.size()),
-                                  colourModel)
-            .bad())
+    if (decode(raw.bytes.data(), Uint32(raw.bytes.size()), colourModel).bad())
         return false;
     raw.bytes.resize(size_t(size));
     if (!colourModel.empty())
@@ -139,64 +138,80 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
     return true;
 }
 
+// startFragment: the pixel item where the frame starts, 0 to let the decoder find it.
+bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& module, uint32_t frame,
+                    Uint32 startFragment, RawFrame& raw)
+{
+    return DecodeFrameInto(module, raw, [&](void* buffer, Uint32 size, OFString& colourModel) {
+        return pixels.getUncompressedFrame(&dataset, frame, startFragment, buffer, size, colourModel);
+    });
+}
+
 uint32_t LittleEndian32(const Uint8* bytes)
 {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-// The entries of the Basic Offset Table (the sequence's first item), stored little endian;
-// empty without a table.
-std::vector<uint32_t> BasicOffsetTable(DcmPixelSequence& sequence)
+// The items of a pixel sequence in order, the Basic Offset Table first. Listed in one walk:
+// DCMTK finds an item by its index by walking the sequence from its start, which made reading
+// a frame of 66,000 fragments take 20 s.
+std::vector<DcmPixelItem*> PixelItems(DcmPixelSequence& sequence)
+{
+    std::vector<DcmPixelItem*> items;
+    items.reserve(sequence.card());
+    for (DcmObject* item = sequence.nextInContainer(nullptr); item; item = sequence.nextInContainer(item))
+        items.push_back(OFstatic_cast(DcmPixelItem*, item));
+    return items;
+}
+
+// The entries of the Basic Offset Table (the first item), stored little endian; empty
+// without a table.
+std::vector<uint32_t> BasicOffsetTable(const std::vector<DcmPixelItem*>& items)
 {
     std::vector<uint32_t> offsets;
-    DcmPixelItem* table = nullptr;
     Uint8* bytes = nullptr;
-    if (sequence.getItem(table, 0).bad() || !table || table->getUint8Array(bytes).bad() || !bytes)
+    if (items.empty() || items[0]->getUint8Array(bytes).bad() || !bytes)
         return offsets;
-    offsets.resize(table->getLength() / 4);
+    offsets.resize(items[0]->getLength() / 4);
     for (size_t i = 0; i < offsets.size(); ++i)
         offsets[i] = LittleEndian32(bytes + 4 * i);
     return offsets;
 }
 
-// The fragments (indexes into the pixel sequence, 1 based) that hold frame.
-bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
-                    std::vector<unsigned long>& fragments)
+// The fragments (indexes into the pixel items, 1 based) that hold frame.
+bool FrameFragments(const std::vector<DcmPixelItem*>& items, uint32_t frames, uint32_t frame,
+                    std::vector<size_t>& fragments)
 {
-    const unsigned long items = sequence.card();
-    if (items < 2)
+    if (items.size() < 2)
         return false;
-    const std::vector<uint32_t> offsets = BasicOffsetTable(sequence);
+    const std::vector<uint32_t> offsets = BasicOffsetTable(items);
     if (offsets.size() == frames) {
         const uint64_t begin = offsets[frame];
         const uint64_t end = frame + 1 < frames ? offsets[frame + 1] : std::numeric_limits<uint64_t>::max();
         uint64_t position = 0;
-        for (unsigned long i = 1; i < items; ++i) {
-            DcmPixelItem* item = nullptr;
-            sequence.getItem(item, i);
+        for (size_t i = 1; i < items.size(); ++i) {
             if (position >= begin && position < end)
                 fragments.push_back(i);
-            position += 8 + (item ? item->getLength() : 0);
+            position += 8 + uint64_t(items[i]->getLength());
         }
         return !fragments.empty();
     }
     if (frames == 1) {
-        for (unsigned long i = 1; i < items; ++i)
+        for (size_t i = 1; i < items.size(); ++i)
             fragments.push_back(i);
         return true;
     }
-    if (items - 1 == frames) {
+    if (items.size() - 1 == frames) {
         fragments.push_back(frame + 1);
         return true;
     }
     // No usable offset table: a frame starts at each fragment that starts a codestream.
     long current = -1;
-    for (unsigned long i = 1; i < items; ++i) {
-        DcmPixelItem* item = nullptr;
+    for (size_t i = 1; i < items.size(); ++i) {
         Uint8* data = nullptr;
-        if (sequence.getItem(item, i).bad() || item->getUint8Array(data).bad())
+        if (items[i]->getUint8Array(data).bad())
             return false;
-        if (data && StartsJ2k(data, item->getLength()))
+        if (data && StartsJ2k(data, items[i]->getLength()))
             ++current;
         if (current == long(frame))
             fragments.push_back(i);
@@ -206,10 +221,20 @@ bool FrameFragments(DcmPixelSequence& sequence, uint32_t frames, uint32_t frame,
     return !fragments.empty();
 }
 
+// The pixel items of the encapsulated pixel data; empty when there are none.
+std::vector<DcmPixelItem*> EncapsulatedItems(DcmPixelData& pixels, E_TransferSyntax syntax)
+{
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence)
+        return {};
+    return PixelItems(*sequence);
+}
+
 // The pixel item where a frame starts, with its bytes.
 struct FirstFragment
 {
-    unsigned long index = 0;
+    size_t index = 0;
     const Uint8* data = nullptr;
     size_t length = 0;
 };
@@ -217,16 +242,13 @@ struct FirstFragment
 bool FirstFragmentOf(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
                      FirstFragment& first)
 {
-    const DcmRepresentationParameter* parameter = nullptr;
-    DcmPixelSequence* sequence = nullptr;
-    std::vector<unsigned long> fragments;
-    DcmPixelItem* item = nullptr;
+    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
+    std::vector<size_t> fragments;
     Uint8* data = nullptr;
-    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
-        !FrameFragments(*sequence, module.frames, frame, fragments) ||
-        sequence->getItem(item, fragments.front()).bad() || item->getUint8Array(data).bad() || !data)
+    if (!FrameFragments(items, module.frames, frame, fragments) ||
+        items[fragments.front()]->getUint8Array(data).bad() || !data)
         return false;
-    first = {fragments.front(), data, item->getLength()};
+    first = {fragments.front(), data, items[fragments.front()]->getLength()};
     return true;
 }
 
@@ -298,23 +320,64 @@ Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_
     return Uint32(first.index);
 }
 
+// A JPEG or JPEG-LS frame. One whose codestream lies in several pixel items goes to the decoder
+// joined into one item: DCMTK's decoders fetch a frame's items one after the other by index,
+// each time walking the sequence from its start, which made a frame of 100,000 items take up to
+// a minute.
+bool ReadJpegFrame(DcmItem& dataset, DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module,
+                   uint32_t frame, RawFrame& raw)
+{
+    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
+    std::vector<size_t> fragments;
+    if (!FrameFragments(items, module.frames, frame, fragments))
+        return false;
+    if (fragments.size() == 1)
+        return ReadCodecFrame(dataset, pixels, module, frame, Uint32(fragments.front()), raw);
+
+    std::vector<Uint8> codestream;
+    for (size_t index : fragments) {
+        Uint8* data = nullptr;
+        if (items[index]->getUint8Array(data).bad())
+            return false;
+        if (data)
+            codestream.insert(codestream.end(), data, data + items[index]->getLength());
+        items[index]->compact();
+    }
+    DcmPixelSequence joined(DCM_PixelSequenceTag);
+    joined.insert(new DcmPixelItem(DCM_PixelItemTag)); // an empty offset table
+    auto* whole = new DcmPixelItem(DCM_PixelItemTag);
+    joined.insert(whole);
+    Uint32 frameSize = 0; // the buffer DCMTK's own frame read asks for
+    E_TransferSyntax original = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    pixels.getOriginalRepresentationKey(original, parameter);
+    if (whole->putUint8Array(codestream.data(), Uint32(codestream.size())).bad() ||
+        pixels.getUncompressedFrameSize(&dataset, frameSize).bad())
+        return false;
+    return DecodeFrameInto(module, raw, [&](void* buffer, Uint32 size, OFString& colourModel) {
+        Uint32 start = 1;
+        if (size < frameSize)
+            return OFCondition(EC_IllegalCall);
+        return DcmCodecList::decodeFrame(DcmXfer(syntax), parameter, &joined, &dataset, 0, start, buffer, size,
+                                         colourModel);
+    });
+}
+
 bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
                   RawFrame& raw)
 {
     if (DecodedFrameBytes(module) > maximumFrameBytes)
         return false;
-    const DcmRepresentationParameter* parameter = nullptr;
-    DcmPixelSequence* sequence = nullptr;
-    std::vector<unsigned long> fragments;
-    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
-        !FrameFragments(*sequence, module.frames, frame, fragments))
+    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
+    std::vector<size_t> fragments;
+    if (!FrameFragments(items, module.frames, frame, fragments))
         return false;
 
     std::vector<uint8_t> codestream;
-    for (unsigned long index : fragments) {
-        DcmPixelItem* item = nullptr;
+    for (size_t index : fragments) {
+        DcmPixelItem* item = items[index];
         Uint8* data = nullptr;
-        if (sequence->getItem(item, index).bad() || item->getUint8Array(data).bad())
+        if (item->getUint8Array(data).bad())
             return false;
         if (data)
             codestream.insert(codestream.end(), data, data + item->getLength());
@@ -367,21 +430,16 @@ E_TransferSyntax EncapsulatingSyntax(DcmPixelData& pixels)
 // fragments, or without a table at most one for each fragment (no fragment holds two frames).
 uint64_t EncapsulatedFramesHeld(DcmPixelData& pixels, E_TransferSyntax syntax)
 {
-    const DcmRepresentationParameter* parameter = nullptr;
-    DcmPixelSequence* sequence = nullptr;
-    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence ||
-        sequence->card() < 2)
+    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
+    if (items.size() < 2)
         return 0;
-    const unsigned long fragments = sequence->card() - 1;
-    const std::vector<uint32_t> offsets = BasicOffsetTable(*sequence);
+    const uint64_t fragments = items.size() - 1;
+    const std::vector<uint32_t> offsets = BasicOffsetTable(items);
     if (offsets.empty())
         return fragments;
     uint64_t fragmentBytes = 0;
-    for (unsigned long i = 1; i <= fragments; ++i) {
-        DcmPixelItem* item = nullptr;
-        if (sequence->getItem(item, i).good() && item)
-            fragmentBytes += 8 + uint64_t(item->getLength());
-    }
+    for (size_t i = 1; i < items.size(); ++i)
+        fragmentBytes += 8 + uint64_t(items[i]->getLength());
     const uint64_t listed = uint64_t(std::count_if(
         offsets.begin(), offsets.end(), [fragmentBytes](uint32_t offset) { return offset < fragmentBytes; }));
     return std::min<uint64_t>(listed, fragments);
@@ -415,7 +473,7 @@ bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawF
         const Uint32 fragment = RleFrameFragment(*pixels, module, frame);
         return fragment != 0 && ReadCodecFrame(dataset, *pixels, module, frame, fragment, raw);
     }
-    if (IsJpeg(syntax) && !JpegFrameAgrees(*pixels, syntax, module, frame))
-        return false;
+    if (IsJpeg(syntax))
+        return JpegFrameAgrees(*pixels, syntax, module, frame) && ReadJpegFrame(dataset, *pixels, syntax, module, frame, raw);
     return ReadCodecFrame(dataset, *pixels, module, frame, 0, raw);
 }

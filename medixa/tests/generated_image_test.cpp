@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -273,6 +274,64 @@ TEST(GeneratedImage, JpegFramesSplitOverFragmentsAreFoundByTheOffsetTable)
         ASSERT_TRUE(image.decoded) << "frame " << frame;
         EXPECT_EQ(expected, Bytes(image.data.buffer, image.data.buffer + image.data.byteCount))
             << "frame " << frame;
+    }
+}
+
+// A codestream cut where its scan starts (so that the frame header stays in the first fragment,
+// where the JPEG checks look for it), the rest in pieces of two bytes.
+std::vector<Bytes> InTinyFragments(const Bytes& codestream)
+{
+    const uint8_t startOfScan[] = {0xFF, 0xDA};
+    size_t cut = size_t(std::search(codestream.begin(), codestream.end(), std::begin(startOfScan), std::end(startOfScan)) -
+                        codestream.begin());
+    cut = std::min(cut + cut % 2, codestream.size());
+    std::vector<Bytes> fragments{Bytes(codestream.begin(), codestream.begin() + cut)};
+    for (size_t at = cut; at < codestream.size(); at += 2)
+        fragments.emplace_back(codestream.begin() + at, codestream.begin() + std::min(at + 2, codestream.size()));
+    return fragments;
+}
+
+// Frames of hundreds of fragments each (which the decoders are given joined) decode as the
+// test file's own frame of one fragment; two frames, found by the offset table.
+TEST(GeneratedImage, FramesInHundredsOfFragmentsDecodeAsInOne)
+{
+    const struct
+    {
+        const char* file;
+        E_TransferSyntax syntax;
+        uint16_t rows, columns, samples, bitsAllocated, pixelRepresentation;
+        const char* photometric;
+    } cases[] = {
+        {"SC_rgb_jpeg_dcmtk.dcm", EXS_JPEGProcess1, 100, 100, 3, 8, 0, "YBR_FULL"},
+        {"JPGExtended.dcm", EXS_JPEGProcess2_4, 1024, 256, 1, 16, 0, "MONOCHROME2"},
+        {"MR_small_jpeg_ls_lossless.dcm", EXS_JPEGLSLossless, 64, 64, 1, 16, 1, "MONOCHROME2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        DecodedImage original(TestFile(c.file));
+        ASSERT_TRUE(original.decoded);
+        const Bytes expected(original.data.buffer, original.data.buffer + original.data.byteCount);
+        const std::vector<Bytes> frame = InTinyFragments(ReadFragments(TestFile(c.file)).at(0));
+        ASSERT_GT(frame.size(), 500u);
+        std::vector<Bytes> fragments = frame;
+        fragments.insert(fragments.end(), frame.begin(), frame.end());
+        Uint32 secondFrame = 0;
+        for (const Bytes& fragment : frame)
+            secondFrame += Uint32(8 + fragment.size() + fragment.size() % 2);
+        DcmFileFormat source;
+        ASSERT_TRUE(source.loadFile(TestFile(c.file).c_str()).good());
+        Uint16 bitsStored = 0;
+        source.getDataset()->findAndGetUint16(DCM_BitsStored, bitsStored);
+        DicomFixture fixture(c.rows, c.columns, c.photometric, c.bitsAllocated, bitsStored, c.pixelRepresentation, 2,
+                             c.samples);
+        fixture.SetFragments(c.syntax, fragments, {0, secondFrame});
+        const std::string path = fixture.Save();
+        for (const unsigned long index : {0ul, 1ul}) {
+            DecodedImage image(path, index);
+            ASSERT_TRUE(image.decoded) << "frame " << index;
+            EXPECT_EQ(expected, Bytes(image.data.buffer, image.data.buffer + image.data.byteCount))
+                << "frame " << index;
+        }
     }
 }
 

@@ -353,6 +353,23 @@ def frame_header(fragment, marker, offset, fmt, value):
     return bytes(data)
 
 
+def in_tiny_fragments(comments):
+    """The one frame's codestream after an empty offset table: one fragment up to a JPEG scan
+    (the frame header stays whole), then pieces of two bytes. comments: how many comment
+    segments of 64 KB go before the scan, which makes a small JPEG codestream many pieces."""
+    def transform(fragments):
+        codestream = b"".join(fragments)
+        scan = max(codestream.find(b"\xff\xda"), 0)
+        comment = b"\xff\xfe" + struct.pack(">H", 65535) + b"c" * 65533
+        codestream = codestream[:scan] + comment * comments + codestream[scan:]
+        codestream += b"\0" * (len(codestream) % 2)
+        cut = scan + scan % 2 or 2
+        pieces = [codestream[:cut]] + [codestream[at:at + 2] for at in range(cut, len(codestream), 2)]
+        return item(b"") + b"".join(item(piece) for piece in pieces)
+
+    return fragments_mutation(transform)
+
+
 # (name, mutation) pairs for encapsulated Pixel Data.
 ENCAPSULATION_MUTATIONS = [
     ("no sequence delimiter", lambda ds: None),  # a byte patch after encoding: no_sequence_delimiter
@@ -499,6 +516,11 @@ def known_kinds(sources):
     # Items of very many elements, each of which the library looks up by walking its item.
     kinds.append(("180000 elements in the dataset", many_elements(sources, 180_000, False)))
     kinds.append(("180000 elements in a sequence item", many_elements(sources, 180_000, True)))
+    # Frames in very many fragments, which the decoders would fetch one by one by index.
+    kinds.append(("JPEG frame in 100000 fragments", with_source(sources, "JPEG-lossy.dcm", "tiny fragments",
+                                                                  [in_tiny_fragments(3)])))
+    kinds.append(("JPEG 2000 frame in 66000 fragments",
+                  with_source(sources, "J2K_pixelrep_mismatch.dcm", "tiny fragments", [in_tiny_fragments(0)])))
     kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
     kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
     # The usual value mutations: the first few of each kind on the CT, those of the pixel
