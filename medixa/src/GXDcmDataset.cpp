@@ -343,8 +343,10 @@ bool GXDcmDataset::Copy(const GXDcmDataset& other)
     DcmItem& target = *m_impl->item;
     target.clear();
     DcmItem& source = *other.m_impl->item;
-    for (unsigned long i = 0; i < source.card(); ++i) {
-        DcmElement* copy = OFstatic_cast(DcmElement*, source.getElement(i)->clone());
+    // Followed along its list: an element fetched by index is found by walking from the start.
+    for (DcmObject* element = source.nextInContainer(nullptr); element;
+         element = source.nextInContainer(element)) {
+        DcmElement* copy = OFstatic_cast(DcmElement*, element->clone());
         if (!copy || target.insert(copy, OFTrue).bad()) {
             delete copy;
             return false;
