@@ -18,6 +18,15 @@ struct GXDcmDataset::Impl
     const GXDcmDataset* parent = nullptr;   // the dataset holding this item, for its character set
     std::map<const DcmItem*, std::unique_ptr<GXDcmDataset>> items;          // items handed out
     std::map<std::pair<unsigned long, unsigned long>, std::string> texts;   // texts handed out by pointer
+    // The sequence item last found by its index. DCMTK finds an item by walking its sequence
+    // from the start, so the items of a sequence asked for in order (each frame's functional
+    // groups) are found from the one before instead. Dropped whenever the dataset changes.
+    struct
+    {
+        const DcmSequenceOfItems* sequence = nullptr;
+        unsigned long index = 0;
+        DcmItem* item = nullptr;
+    } lastItem;
 };
 
 // The library's own access to the DCMTK objects behind its datasets.
@@ -40,6 +49,7 @@ struct GXDcmAccess
     {
         dataset.m_impl->items.clear();
         dataset.m_impl->texts.clear();
+        dataset.m_impl->lastItem = {};
     }
 };
 

@@ -256,9 +256,17 @@ bool GXDcmDataset::GetSequenceItem(unsigned long tag, GXDcmDataset*& item, unsig
     if (m_impl->item->findAndGetSequence(ToTagKey(tag), sequence, OFFalse).bad() || !sequence ||
         index >= sequence->card())
         return false;
-    DcmItem* found = sequence->getItem(index);
+    auto& last = m_impl->lastItem;
+    DcmItem* found = nullptr;
+    if (last.sequence == sequence && index == last.index)
+        found = last.item;
+    else if (last.sequence == sequence && index == last.index + 1)
+        found = OFstatic_cast(DcmItem*, sequence->nextInContainer(last.item));
+    if (!found)
+        found = sequence->getItem(index);
     if (!found)
         return false;
+    last = {sequence, index, found};
     std::unique_ptr<GXDcmDataset>& wrapper = m_impl->items[found];
     if (!wrapper)
         wrapper = GXDcmAccess::Borrow(*found, this);
@@ -289,6 +297,7 @@ bool GXDcmDataset::SetString(unsigned long tag, const char* value)
 {
     if (!value)
         return false;
+    m_impl->lastItem = {};
     DcmTag key(ToTagKey(tag));
     if (key.getEVR() == EVR_UNKNOWN || key.getEVR() == EVR_UNKNOWN2B)
         key.setVR(EVR_LO);
@@ -297,6 +306,7 @@ bool GXDcmDataset::SetString(unsigned long tag, const char* value)
 
 bool GXDcmDataset::SetInt32(unsigned long tag, int value, unsigned long index)
 {
+    m_impl->lastItem = {};
     DcmElement* element = FindElement(*m_impl->item, tag);
     if (!element) {
         DcmTag key(ToTagKey(tag));
@@ -329,6 +339,7 @@ bool GXDcmDataset::SetUint8Array(unsigned long tag, const unsigned char* data, u
 {
     if (!data && length > 0)
         return false;
+    m_impl->lastItem = {};
     DcmTag key(ToTagKey(tag));
     if (key.getEVR() == EVR_UNKNOWN || key.getEVR() == EVR_UNKNOWN2B)
         key.setVR(EVR_OB);

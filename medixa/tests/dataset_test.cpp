@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -232,6 +234,64 @@ TEST(Dataset, CopyIsIndependentOfItsSource)
     copy.SetString(Modality, "CT");
     EXPECT_TRUE(file.GetDataset()->GetString(Modality, text));
     EXPECT_EQ("RTPLAN", text);
+}
+
+// Items found in order are found from the item before; every order of asking gives the item of
+// the index asked for, also after the dataset changed.
+TEST(Dataset, SequenceItemsInAnyOrder)
+{
+    const unsigned long PerFrameGroups = 0x52009230;
+    DcmFileFormat source;
+    for (int i = 0; i < 40; ++i) {
+        DcmItem* item = nullptr;
+        ASSERT_TRUE(source.getDataset()
+                        ->findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, item, -2)
+                        .good());
+        item->putAndInsertString(DCM_InstanceNumber, std::to_string(i).c_str());
+        ASSERT_TRUE(
+            source.getDataset()->findOrCreateSequenceItem(DCM_ReferencedImageSequence, item, -2).good());
+        item->putAndInsertString(DCM_InstanceNumber, std::to_string(100 + i).c_str());
+    }
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(DicomFixture::SaveFile(source).c_str(), false));
+    GXDcmDataset& dataset = *file.GetDataset();
+    const auto numberOf = [&](unsigned long sequence, unsigned long index) {
+        GXDcmDataset* item = nullptr;
+        int number = -1;
+        if (!dataset.GetSequenceItem(sequence, item, index) || !item->GetInt32(InstanceNumber, number))
+            return -1;
+        return number;
+    };
+    std::vector<unsigned long> order;
+    for (unsigned long i = 0; i < 40; ++i)
+        order.push_back(i); // ascending
+    for (unsigned long i = 40; i-- > 0;)
+        order.push_back(i); // descending
+    for (unsigned long i : {5ul, 5ul, 6ul, 6ul, 9ul, 10ul, 0ul, 1ul, 39ul, 38ul, 39ul})
+        order.push_back(i); // repeated, skipping, to the ends
+    for (unsigned long i : order) {
+        EXPECT_EQ(int(i), numberOf(PerFrameGroups, i)) << i;
+        EXPECT_EQ(int(100 + i), numberOf(0x00081140, i)) << i; // another sequence in between
+        EXPECT_EQ(int(i), numberOf(PerFrameGroups, i)) << i;
+    }
+    EXPECT_EQ(-1, numberOf(PerFrameGroups, 40));
+
+    // The contents replaced by another dataset's: the items are those of its sequence.
+    EXPECT_EQ(3, numberOf(PerFrameGroups, 3));
+    DcmFileFormat other;
+    for (int i = 0; i < 10; ++i) {
+        DcmItem* item = nullptr;
+        ASSERT_TRUE(other.getDataset()
+                        ->findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, item, -2)
+                        .good());
+        item->putAndInsertString(DCM_InstanceNumber, std::to_string(1000 + i).c_str());
+    }
+    GXDcmFile otherFile;
+    ASSERT_TRUE(otherFile.LoadFile(DicomFixture::SaveFile(other).c_str(), false));
+    ASSERT_TRUE(dataset.Copy(*otherFile.GetDataset()));
+    EXPECT_EQ(1004, numberOf(PerFrameGroups, 4));
+    EXPECT_EQ(1003, numberOf(PerFrameGroups, 3));
+    EXPECT_EQ(-1, numberOf(PerFrameGroups, 10));
 }
 
 } // namespace
