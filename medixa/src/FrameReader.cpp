@@ -121,8 +121,7 @@ bool ReadNativeFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& 
 
 // Decodes a frame through DCMTK into raw: decode (buffer, size, colour model) fills a buffer of
 // the frame's size and names the colour model of what it wrote.
-template <typename Decode>
-bool DecodeFrameInto(const PixelModule& module, RawFrame& raw, Decode decode)
+template <typename Decode> bool DecodeFrameInto(const PixelModule& module, RawFrame& raw, Decode decode)
 {
     const uint64_t size = DecodedFrameBytes(module);
     if (module.bitsAllocated < 8 || size > maximumFrameBytes)
@@ -358,8 +357,8 @@ bool ReadJpegFrame(DcmItem& dataset, DcmPixelData& pixels, E_TransferSyntax synt
         Uint32 start = 1;
         if (size < frameSize)
             return OFCondition(EC_IllegalCall);
-        return DcmCodecList::decodeFrame(DcmXfer(syntax), parameter, &joined, &dataset, 0, start, buffer, size,
-                                         colourModel);
+        return DcmCodecList::decodeFrame(DcmXfer(syntax), parameter, &joined, &dataset, 0, start, buffer,
+                                         size, colourModel);
     });
 }
 
@@ -474,6 +473,7 @@ bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawF
         return fragment != 0 && ReadCodecFrame(dataset, *pixels, module, frame, fragment, raw);
     }
     if (IsJpeg(syntax))
-        return JpegFrameAgrees(*pixels, syntax, module, frame) && ReadJpegFrame(dataset, *pixels, syntax, module, frame, raw);
+        return JpegFrameAgrees(*pixels, syntax, module, frame) &&
+               ReadJpegFrame(dataset, *pixels, syntax, module, frame, raw);
     return ReadCodecFrame(dataset, *pixels, module, frame, 0, raw);
 }

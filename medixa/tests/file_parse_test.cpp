@@ -178,7 +178,8 @@ TEST(ItemSize, UpToTheLimitLoadsOneElementMoreIsRefused)
         if (inAnItem)
             ASSERT_TRUE(item->GetSequenceItem(0x00191000, item, 0));
         const unsigned long lastFiller = inAnItem ? 16383 : 16381;
-        const uint32_t lastTag = (0x0009 + 2 * uint32_t(lastFiller / 0xF000)) << 16 | (0x1000 + lastFiller % 0xF000);
+        const uint32_t lastTag =
+            (0x0009 + 2 * uint32_t(lastFiller / 0xF000)) << 16 | (0x1000 + lastFiller % 0xF000);
         EXPECT_TRUE(item->TagExists(lastTag));
         EXPECT_FALSE(item->TagExists(lastTag + 1));
 

@@ -282,12 +282,14 @@ TEST(GeneratedImage, JpegFramesSplitOverFragmentsAreFoundByTheOffsetTable)
 std::vector<Bytes> InTinyFragments(const Bytes& codestream)
 {
     const uint8_t startOfScan[] = {0xFF, 0xDA};
-    size_t cut = size_t(std::search(codestream.begin(), codestream.end(), std::begin(startOfScan), std::end(startOfScan)) -
-                        codestream.begin());
+    size_t cut = size_t(
+        std::search(codestream.begin(), codestream.end(), std::begin(startOfScan), std::end(startOfScan)) -
+        codestream.begin());
     cut = std::min(cut + cut % 2, codestream.size());
     std::vector<Bytes> fragments{Bytes(codestream.begin(), codestream.begin() + cut)};
     for (size_t at = cut; at < codestream.size(); at += 2)
-        fragments.emplace_back(codestream.begin() + at, codestream.begin() + std::min(at + 2, codestream.size()));
+        fragments.emplace_back(codestream.begin() + at,
+                               codestream.begin() + std::min(at + 2, codestream.size()));
     return fragments;
 }
 
@@ -322,8 +324,8 @@ TEST(GeneratedImage, FramesInHundredsOfFragmentsDecodeAsInOne)
         ASSERT_TRUE(source.loadFile(TestFile(c.file).c_str()).good());
         Uint16 bitsStored = 0;
         source.getDataset()->findAndGetUint16(DCM_BitsStored, bitsStored);
-        DicomFixture fixture(c.rows, c.columns, c.photometric, c.bitsAllocated, bitsStored, c.pixelRepresentation, 2,
-                             c.samples);
+        DicomFixture fixture(c.rows, c.columns, c.photometric, c.bitsAllocated, bitsStored,
+                             c.pixelRepresentation, 2, c.samples);
         fixture.SetFragments(c.syntax, fragments, {0, secondFrame});
         const std::string path = fixture.Save();
         for (const unsigned long index : {0ul, 1ul}) {

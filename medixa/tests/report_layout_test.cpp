@@ -167,8 +167,7 @@ TEST(ReportLayout, AReportOfFortyThousandItemsIsReadToItsFirstTwentyThousand)
     EXPECT_GT(paging.pages.size(), 20000u / 40);
     EXPECT_LT(paging.pages.size(), 20000u / 30);
     ASSERT_FALSE(paging.pages.empty());
-    EXPECT_EQ(0u,
-              paging.pages.front().rfind(L"Report\n  Line: 0\n  Line: 1\n", 0));
+    EXPECT_EQ(0u, paging.pages.front().rfind(L"Report\n  Line: 0\n  Line: 1\n", 0));
     ExpectPagesCoverText(paging);
 }
 

@@ -195,7 +195,8 @@ class SeriesListThumbnail : public testing::Test
             const std::vector<Uint16> half(words, words + count / 2);
             data->putAndInsertUint16Array(DCM_PixelData, half.data(), half.size());
         }
-        const std::string path = GXString((folder / (L"image" + std::to_wstring(number) + L".dcm")).c_str()).c_str();
+        const std::string path =
+            GXString((folder / (L"image" + std::to_wstring(number) + L".dcm")).c_str()).c_str();
         EXPECT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
         return path;
     }
