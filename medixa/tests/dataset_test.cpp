@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -236,24 +237,29 @@ TEST(Dataset, CopyIsIndependentOfItsSource)
     EXPECT_EQ("RTPLAN", text);
 }
 
+// A file whose sequences hold items numbered from first (Instance Number) on, count of each.
+std::string SaveNumberedItems(std::initializer_list<DcmTagKey> sequences, int first, int count)
+{
+    DcmFileFormat file;
+    for (int i = 0; i < count; ++i) {
+        for (const DcmTagKey& sequence : sequences) {
+            DcmItem* item = nullptr;
+            EXPECT_TRUE(file.getDataset()->findOrCreateSequenceItem(sequence, item, -2).good());
+            item->putAndInsertString(DCM_InstanceNumber, std::to_string(first + i).c_str());
+        }
+    }
+    return DicomFixture::SaveFile(file);
+}
+
 // Items found in order are found from the item before; every order of asking gives the item of
 // the index asked for, also after the dataset changed.
 TEST(Dataset, SequenceItemsInAnyOrder)
 {
-    const unsigned long PerFrameGroups = 0x52009230;
-    DcmFileFormat source;
-    for (int i = 0; i < 40; ++i) {
-        DcmItem* item = nullptr;
-        ASSERT_TRUE(source.getDataset()
-                        ->findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, item, -2)
-                        .good());
-        item->putAndInsertString(DCM_InstanceNumber, std::to_string(i).c_str());
-        ASSERT_TRUE(
-            source.getDataset()->findOrCreateSequenceItem(DCM_ReferencedImageSequence, item, -2).good());
-        item->putAndInsertString(DCM_InstanceNumber, std::to_string(100 + i).c_str());
-    }
+    const unsigned long PerFrameGroups = 0x52009230, ReferencedImages = 0x00081140;
     GXDcmFile file;
-    ASSERT_TRUE(file.LoadFile(DicomFixture::SaveFile(source).c_str(), false));
+    ASSERT_TRUE(file.LoadFile(
+        SaveNumberedItems({DCM_PerFrameFunctionalGroupsSequence, DCM_ReferencedImageSequence}, 0, 40).c_str(),
+        false));
     GXDcmDataset& dataset = *file.GetDataset();
     const auto numberOf = [&](unsigned long sequence, unsigned long index) {
         GXDcmDataset* item = nullptr;
@@ -271,24 +277,17 @@ TEST(Dataset, SequenceItemsInAnyOrder)
         order.push_back(i); // repeated, skipping, to the ends
     for (unsigned long i : order) {
         EXPECT_EQ(int(i), numberOf(PerFrameGroups, i)) << i;
-        EXPECT_EQ(int(100 + i), numberOf(0x00081140, i)) << i; // another sequence in between
+        EXPECT_EQ(int(i), numberOf(ReferencedImages, i)) << i; // another sequence in between
         EXPECT_EQ(int(i), numberOf(PerFrameGroups, i)) << i;
     }
     EXPECT_EQ(-1, numberOf(PerFrameGroups, 40));
 
     // The contents replaced by another dataset's: the items are those of its sequence.
     EXPECT_EQ(3, numberOf(PerFrameGroups, 3));
-    DcmFileFormat other;
-    for (int i = 0; i < 10; ++i) {
-        DcmItem* item = nullptr;
-        ASSERT_TRUE(other.getDataset()
-                        ->findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, item, -2)
-                        .good());
-        item->putAndInsertString(DCM_InstanceNumber, std::to_string(1000 + i).c_str());
-    }
-    GXDcmFile otherFile;
-    ASSERT_TRUE(otherFile.LoadFile(DicomFixture::SaveFile(other).c_str(), false));
-    ASSERT_TRUE(dataset.Copy(*otherFile.GetDataset()));
+    GXDcmFile other;
+    ASSERT_TRUE(
+        other.LoadFile(SaveNumberedItems({DCM_PerFrameFunctionalGroupsSequence}, 1000, 10).c_str(), false));
+    ASSERT_TRUE(dataset.Copy(*other.GetDataset()));
     EXPECT_EQ(1004, numberOf(PerFrameGroups, 4));
     EXPECT_EQ(1003, numberOf(PerFrameGroups, 3));
     EXPECT_EQ(-1, numberOf(PerFrameGroups, 10));
