@@ -281,15 +281,16 @@ bool JpegFrameSize(const Uint8* data, size_t size, uint16_t& rows, uint16_t& col
     return false;
 }
 
-// Whether the frame's codestream gives the dataset's rows and columns, so that a dataset
-// claiming a far larger frame than its codestream holds is refused before decoding.
-bool JpegFrameAgrees(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame)
+// Whether the frame's first item gives the dataset's rows and columns in its codestream's frame
+// header, so that a dataset claiming a far larger frame than its codestream holds is refused
+// before decoding.
+bool JpegFrameAgrees(DcmPixelItem& first, const PixelModule& module)
 {
-    FirstFragment first;
+    Uint8* data = nullptr;
     uint16_t rows = 0;
     uint16_t columns = 0;
-    return FirstFragmentOf(pixels, syntax, module, frame, first) &&
-           JpegFrameSize(first.data, first.length, rows, columns) && (rows == module.rows || rows == 0) &&
+    return first.getUint8Array(data).good() && data &&
+           JpegFrameSize(data, first.getLength(), rows, columns) && (rows == module.rows || rows == 0) &&
            columns == module.columns;
 }
 
@@ -319,16 +320,17 @@ Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_
     return Uint32(first.index);
 }
 
-// A JPEG or JPEG-LS frame. One whose codestream lies in several pixel items goes to the decoder
-// joined into one item: DCMTK's decoders fetch a frame's items one after the other by index,
-// each time walking the sequence from its start, which made a frame of 100,000 items take up to
-// a minute.
+// A JPEG or JPEG-LS frame that agrees with the dataset. One whose codestream lies in several
+// pixel items goes to the decoder joined into one item: DCMTK's decoders fetch a frame's items
+// one after the other by index, each time walking the sequence from its start, which made a
+// frame of 100,000 items take up to a minute.
 bool ReadJpegFrame(DcmItem& dataset, DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module,
                    uint32_t frame, RawFrame& raw)
 {
     const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
     std::vector<size_t> fragments;
-    if (!FrameFragments(items, module.frames, frame, fragments))
+    if (!FrameFragments(items, module.frames, frame, fragments) ||
+        !JpegFrameAgrees(*items[fragments.front()], module))
         return false;
     if (fragments.size() == 1)
         return ReadCodecFrame(dataset, pixels, module, frame, Uint32(fragments.front()), raw);
@@ -473,7 +475,6 @@ bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawF
         return fragment != 0 && ReadCodecFrame(dataset, *pixels, module, frame, fragment, raw);
     }
     if (IsJpeg(syntax))
-        return JpegFrameAgrees(*pixels, syntax, module, frame) &&
-               ReadJpegFrame(dataset, *pixels, syntax, module, frame, raw);
+        return ReadJpegFrame(dataset, *pixels, syntax, module, frame, raw);
     return ReadCodecFrame(dataset, *pixels, module, frame, 0, raw);
 }
