@@ -1,5 +1,6 @@
 #include "StudyText.h"
 
+#include <GXDcmConvert.h>
 #include <IGXDcmObject.h>
 #include <IGXDcmSeries.h>
 
@@ -9,29 +10,39 @@ constexpr unsigned long kSeriesDescription = 0x0008103E;
 constexpr unsigned long kImageType = 0x00080008;
 constexpr unsigned long kModality = 0x00080060;
 
-void InsertBefore(std::string& text, std::size_t position, char separator)
+// DICOM pads values with spaces.
+std::string WithoutPadding(const std::string& text)
 {
-    if (position < text.size())
-        text.insert(position, 1, separator);
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string ShownDate(const std::string& text)
+{
+    GXDate date;
+    if (GXDcmConvert::Convert(text.c_str(), date))
+        return date.toString("%04d/%02d/%02d").c_str();
+    return WithoutPadding(text);
+}
+
+std::string ShownTime(const std::string& text)
+{
+    GXTime time;
+    if (GXDcmConvert::Convert(text.c_str(), time))
+        return time.toString().c_str();
+    return WithoutPadding(text);
 }
 
 } // namespace
 
-std::string FormatStudyDateTime(std::string date, std::string time)
+std::string FormatStudyDateTime(const std::string& date, const std::string& time)
 {
-    if (date.empty())
+    const std::string shownDate = ShownDate(date);
+    if (shownDate.empty())
         return {};
-    if (date.size() >= 6) {
-        InsertBefore(date, 6, '/');
-        InsertBefore(date, 4, '/');
-    }
-    if (time.empty())
-        return date;
-    if (time.size() >= 4) {
-        InsertBefore(time, 4, ':');
-        InsertBefore(time, 2, ':');
-    }
-    return date + " " + time;
+    const std::string shownTime = ShownTime(time);
+    return shownTime.empty() ? shownDate : shownDate + " " + shownTime;
 }
 
 int CountSeriesImages(IGXDcmSeries* series)
