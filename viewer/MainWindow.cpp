@@ -78,6 +78,10 @@ bool CMainWindow::CreateControl(int w, int h)
     control_->RegisterCallback(this);
     toolbar_.SetImagora(control_);
     toolbar_.SetVisualCtrlFactory(VisualCtrlFactory{CreateVisualCtrl, ReleaseVisualCtrl});
+    toolbar_.OnPatientDataHidden += [this](bool hidden) {
+        seriesList_.HidePatientData(hidden);
+        return true;
+    };
     control_->ShowImageSelectedBorder(false);
     control_->SetSelectionFrameColor(kSelectionFrameColor);
     if (IGXSeriesWnd* first = control_->GetSeriesWindow(0))

@@ -19,6 +19,8 @@ constexpr unsigned long kStudyTime = 0x00080030;
 constexpr unsigned long kPatientName = 0x00100010;
 constexpr unsigned long kPixelData = 0x7FE00010;
 constexpr int kThumbnailSize = 90;
+// The corner text's mask of a hidden name.
+constexpr wchar_t kHiddenPatientName[] = L"***";
 
 // Children of the header and entry skins.
 dui::Option* HeaderOption(dui::Container* header)
@@ -148,7 +150,7 @@ ViewerSeriesList::StudyRecord* ViewerSeriesList::AddStudy(IGXDcmSeries* series)
     }
     list_->Add(header);
     studies_.push_back(std::move(record));
-    FormatStudyHeader(header, study);
+    FormatStudyHeader(*studies_.back(), study);
     return studies_.back().get();
 }
 
@@ -168,22 +170,33 @@ std::unique_ptr<ViewerSeriesList::SeriesRecord> ViewerSeriesList::CreateSeriesIt
     return record;
 }
 
-void ViewerSeriesList::FormatStudyHeader(dui::Container* header, IGXDcmStudy* study)
+void ViewerSeriesList::FormatStudyHeader(StudyRecord& record, IGXDcmStudy* study)
 {
     IGXDcmSeries* first = study ? study->GetSeriesAt(0) : nullptr;
     IGXDcmObject* object = first ? first->GetObjectAt(0) : nullptr;
-    if (!object)
-        return;
-    std::string date, time;
-    if (object->GetAttributeValue(kStudyDate, date) && !date.empty()) {
-        object->GetAttributeValue(kStudyTime, time);
-        if (dui::Control* line = HeaderLine(header, 0))
-            line->SetText(GXUtil::C2WStr(FormatStudyDateTime(date, time).c_str()));
+    if (object) {
+        std::string date, time;
+        if (object->GetAttributeValue(kStudyDate, date)) {
+            object->GetAttributeValue(kStudyTime, time);
+            if (dui::Control* line = HeaderLine(record.header, 0))
+                line->SetText(GXUtil::C2WStr(FormatStudyDateTime(date, time).c_str()));
+        }
+        object->GetAttributeValue(kPatientName, record.patientName);
     }
-    std::wstring name;
-    if (object->GetAttributeValue(kPatientName, name))
-        if (dui::Control* line = HeaderLine(header, 1))
-            line->SetText(name);
+    ShowPatientName(record);
+}
+
+void ViewerSeriesList::ShowPatientName(const StudyRecord& record)
+{
+    if (dui::Control* line = HeaderLine(record.header, 1))
+        line->SetText(patientDataHidden_ ? kHiddenPatientName : record.patientName);
+}
+
+void ViewerSeriesList::HidePatientData(bool hide)
+{
+    patientDataHidden_ = hide;
+    for (auto& study : studies_)
+        ShowPatientName(*study);
 }
 
 void ViewerSeriesList::UpdateSeriesItem(SeriesRecord& record)

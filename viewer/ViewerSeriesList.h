@@ -33,6 +33,9 @@ class ViewerSeriesList : public dui::WindowBase, public dui::INotify
     bool SelectSeries(const char* seriesInstanceUID);
     // Headers and entries.
     int GetItemCount() const;
+    // While hidden, every study header, also one added later, shows "***" in place of
+    // the patient's name, as the corner text of the images does.
+    void HidePatientData(bool hide);
 
     dui::PaintManager& GetPaintManager() { return pm_; }
     dui::Container* GetListControl() const { return list_; }
@@ -57,6 +60,7 @@ class ViewerSeriesList : public dui::WindowBase, public dui::INotify
         bool collapsed = false;
         std::string uid;
         dui::Container* header = nullptr;
+        std::wstring patientName;
         std::vector<std::unique_ptr<SeriesRecord>> series;
     };
 
@@ -64,7 +68,8 @@ class ViewerSeriesList : public dui::WindowBase, public dui::INotify
     StudyRecord* FindStudy(const char* studyInstanceUID);
     // The header of the series' study, added to the end of the list.
     StudyRecord* AddStudy(IGXDcmSeries* series);
-    void FormatStudyHeader(dui::Container* header, IGXDcmStudy* study);
+    void FormatStudyHeader(StudyRecord& record, IGXDcmStudy* study);
+    void ShowPatientName(const StudyRecord& record);
     void UpdateSeriesItem(SeriesRecord& record);
     std::unique_ptr<SeriesRecord> CreateSeriesItem(IGXDcmSeries* series);
     void MakeThumbnail(SeriesRecord& record, IGXDcmObject* middle);
@@ -74,4 +79,5 @@ class ViewerSeriesList : public dui::WindowBase, public dui::INotify
     dui::PaintManager pm_;
     std::vector<std::unique_ptr<StudyRecord>> studies_;
     dui::Container* list_ = nullptr;
+    bool patientDataHidden_ = false;
 };

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "MenuRecorder.h"
 #include "TempFolder.h"
 #include "ViewerTestUtil.h"
 
@@ -6,6 +7,7 @@
 #include <IGXDcmObject.h>
 #include <IGXDcmSeries.h>
 #include <IGXDcmStudy.h>
+#include <IGXImagora.h>
 
 #include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>
@@ -56,6 +58,31 @@ class SeriesListTest : public testing::Test
         return static_cast<dui::Container*>(entry->GetItemAt(3))->GetItemAt(1)->GetText();
     }
     static bool IsHeader(dui::Container* item) { return item->GetFixedHeight() == 48; }
+    static std::wstring HeaderName(dui::Container* header)
+    {
+        return static_cast<dui::Container*>(header->GetItemAt(2))->GetItemAt(1)->GetText();
+    }
+    // The Patient's Name of each study header, in list order.
+    std::vector<std::wstring> HeaderNames()
+    {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < list().GetItemCount(); ++i)
+            if (IsHeader(Item(i)))
+                names.push_back(HeaderName(Item(i)));
+        return names;
+    }
+    // Chooses "Hide Patient Data" from the menu of the main window's annotations button.
+    void ToggleHidePatientData()
+    {
+        ViewerToolBar& toolbar = window.GetToolBar();
+        toolbar.GetPaintManager().EnsureLayout();
+        dui::PaintManager& pm = toolbar.GetPaintManager();
+        MenuRecorder menus;
+        menus.Choose(L"Hide Patient Data");
+        Click(toolbar,
+              SplitPoint(*pm.FindControl(L"tagBtn"), *pm.FindControl(L"tagDownBtn"), Where::MenuPart));
+        ASSERT_EQ(menus.menus().size(), 1u);
+    }
 
     CMainWindow window;
     IGXDcmDataCenter* center = nullptr;
@@ -96,6 +123,37 @@ TEST_F(SeriesListTest, HeaderShowsDateTimeAndPatientName)
               date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) + " ");
     EXPECT_EQ(shown.substr(11, 3), time.substr(0, 2) + ":");
     EXPECT_EQ(std::wstring(name.begin(), name.end()), lines->GetItemAt(1)->GetText());
+}
+
+TEST_F(SeriesListTest, HiddenPatientDataMasksTheNameInEveryHeaderUntilShownAgain)
+{
+    // The names as stored, one per study of the data center in its order.
+    std::vector<std::wstring> stored;
+    for (int s = 0; s < center->GetStudyCount(); ++s) {
+        std::string name;
+        center->GetStudyAt(s)->GetSeriesAt(0)->GetObjectAt(0)->GetAttributeValue(0x00100010, name);
+        ASSERT_FALSE(name.empty());
+        stored.emplace_back(name.begin(), name.end());
+    }
+    ASSERT_EQ(HeaderNames(), stored);
+
+    ToggleHidePatientData();
+    EXPECT_TRUE(window.GetControl()->IsHidePatientData());
+    EXPECT_EQ(HeaderNames(), std::vector<std::wstring>(stored.size(), L"***"));
+
+    // A study added while hidden is masked too.
+    IGXDcmDataCenter* other = CreateDcmDataCenter();
+    GXArray<IGXDcmObject*> objects;
+    ASSERT_TRUE(other->LoadFile(TestFile("CT_small.dcm").c_str(), objects));
+    window.WalkDataCenter(other);
+    EXPECT_EQ(HeaderNames(), std::vector<std::wstring>(stored.size() + 1, L"***"));
+
+    ToggleHidePatientData();
+    EXPECT_FALSE(window.GetControl()->IsHidePatientData());
+    stored.push_back(L"CompressedSamples^CT1");
+    EXPECT_EQ(HeaderNames(), stored);
+    list().ClearAll();
+    ReleaseDcmDataCenter(other);
 }
 
 TEST_F(SeriesListTest, SecondWalkRefreshesWithoutNewEntriesAndKeepsTheThumbnail)

@@ -197,12 +197,18 @@ void ViewerToolBar::ToggleAnnotations()
     control_->ShowOverInfo(annotations_);
 }
 
+void ViewerToolBar::HidePatientData(bool hide)
+{
+    control_->HidePatientData(hide);
+    OnPatientDataHidden.Fire(control_->IsHidePatientData());
+}
+
 std::vector<MenuEntry> ViewerToolBar::TagMenu()
 {
     const bool hidden = control_->IsHidePatientData();
     return {
         {L"Annotations", [this] { ToggleAnnotations(); }, annotations_},
-        {L"Hide Patient Data", [this, hidden] { control_->HidePatientData(!hidden); }, hidden},
+        {L"Hide Patient Data", [this, hidden] { HidePatientData(!hidden); }, hidden},
         {L"Show DICOM tags", [this] { OpenTagDialog(); }},
     };
 }

@@ -32,6 +32,8 @@ class ViewerToolBar : public dui::WindowBase
     // The view buttons; the open, companion-tools and contact buttons stay enabled.
     void EnableButtons(bool enable);
     bool IsAnnotationsShown() const { return annotations_; }
+    // Fired with the control's new state after "Hide Patient Data" has changed it.
+    dui::EventSource<bool> OnPatientDataHidden;
 
     dui::PaintManager& GetPaintManager() { return pm_; }
 
@@ -62,6 +64,7 @@ class ViewerToolBar : public dui::WindowBase
     void OpenFolder();
     void OpenFiles();
     void ToggleAnnotations();
+    void HidePatientData(bool hide);
     void OpenTagDialog();
     // Toggles a tool option; the left button gets mode while it is selected, else none.
     void ToggleTool(dui::Option& option, GXMouseMode2D mode);
