@@ -5,6 +5,7 @@
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfcache.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
@@ -177,47 +178,89 @@ std::vector<uint32_t> BasicOffsetTable(const std::vector<DcmPixelItem*>& items)
     return offsets;
 }
 
-// The fragments (indexes into the pixel items, 1 based) that hold frame.
-bool FrameFragments(const std::vector<DcmPixelItem*>& items, uint32_t frames, uint32_t frame,
-                    std::vector<size_t>& fragments)
+// Whether a fragment's first bytes start a JPEG or JPEG-LS codestream: a start of image marker
+// followed by another marker.
+bool StartsJpeg(const uint8_t* data, size_t size)
 {
-    if (items.size() < 2)
-        return false;
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// Whether a fragment's first bytes start a frame's codestream; null where they do not tell.
+using FrameStart = bool (*)(const uint8_t* data, size_t size);
+
+// The pixel items where the frames start (indexes, 1 based) by the Basic Offset Table, when it
+// agrees with the fragments: an entry for each frame, the first 0, each at the start of a
+// fragment after the one before. Empty otherwise.
+std::vector<size_t> FrameStartsByTable(const std::vector<DcmPixelItem*>& items, uint32_t frames)
+{
     const std::vector<uint32_t> offsets = BasicOffsetTable(items);
-    if (offsets.size() == frames) {
-        const uint64_t begin = offsets[frame];
-        const uint64_t end = frame + 1 < frames ? offsets[frame + 1] : std::numeric_limits<uint64_t>::max();
-        uint64_t position = 0;
-        for (size_t i = 1; i < items.size(); ++i) {
-            if (position >= begin && position < end)
-                fragments.push_back(i);
-            position += 8 + uint64_t(items[i]->getLength());
-        }
-        return !fragments.empty();
+    std::vector<size_t> starts;
+    if (offsets.size() != frames || offsets.empty() || offsets[0] != 0)
+        return starts;
+    uint64_t position = 0;
+    for (size_t i = 1; i < items.size() && starts.size() < offsets.size(); ++i) {
+        if (position == offsets[starts.size()])
+            starts.push_back(i);
+        else if (position > offsets[starts.size()])
+            break; // an entry inside a fragment, or not after the one before
+        position += 8 + uint64_t(items[i]->getLength());
     }
-    if (frames == 1) {
-        for (size_t i = 1; i < items.size(); ++i)
-            fragments.push_back(i);
-        return true;
+    if (starts.size() != frames)
+        starts.clear();
+    return starts;
+}
+
+// The pixel items where the frames up to frame + 1 start, found by the codestream start at the
+// beginning of a fragment (as DCMTK's decoders find them without an offset table). Only the
+// first bytes of each item are read: an item still in the file stays there.
+std::vector<size_t> FrameStartsByMarker(const std::vector<DcmPixelItem*>& items, FrameStart startsFrame,
+                                        uint32_t frame)
+{
+    std::vector<size_t> starts;
+    DcmFileCache cache;
+    for (size_t i = 1; i < items.size() && starts.size() <= size_t(frame) + 1; ++i) {
+        Uint8 head[12] = {};
+        const Uint32 length = Uint32(std::min<size_t>(sizeof(head), items[i]->getLength()));
+        if (length > 0 && items[i]->getPartialValue(head, 0, length, &cache).good() &&
+            startsFrame(head, length))
+            starts.push_back(i);
     }
+    return starts;
+}
+
+// The pixel items where the frames start, at least up to the one after frame where there is one:
+// by an offset table that agrees with the fragments; without one, item 1 for a single frame, one
+// item each when there are as many as frames, and otherwise by the codestream starts.
+std::vector<size_t> FrameStarts(const std::vector<DcmPixelItem*>& items, uint32_t frames, uint32_t frame,
+                                FrameStart startsFrame)
+{
+    std::vector<size_t> starts = FrameStartsByTable(items, frames);
+    if (!starts.empty())
+        return starts;
+    if (frames == 1)
+        return {1};
     if (items.size() - 1 == frames) {
-        fragments.push_back(frame + 1);
-        return true;
+        for (size_t i = 1; i < items.size(); ++i)
+            starts.push_back(i);
+        return starts;
     }
-    // No usable offset table: a frame starts at each fragment that starts a codestream.
-    long current = -1;
-    for (size_t i = 1; i < items.size(); ++i) {
-        Uint8* data = nullptr;
-        if (items[i]->getUint8Array(data).bad())
-            return false;
-        if (data && StartsJ2k(data, items[i]->getLength()))
-            ++current;
-        if (current == long(frame))
-            fragments.push_back(i);
-        else if (current > long(frame))
-            break;
-    }
-    return !fragments.empty();
+    return startsFrame ? FrameStartsByMarker(items, startsFrame, frame) : starts;
+}
+
+// The fragments (indexes into the pixel items, 1 based) that hold frame: from where it starts to
+// where the next frame starts, or to the end.
+bool FrameFragments(const std::vector<DcmPixelItem*>& items, uint32_t frames, uint32_t frame,
+                    FrameStart startsFrame, std::vector<size_t>& fragments)
+{
+    if (items.size() < 2 || frame >= frames)
+        return false;
+    const std::vector<size_t> starts = FrameStarts(items, frames, frame, startsFrame);
+    if (frame >= starts.size())
+        return false;
+    const size_t end = frame + 1 < starts.size() ? starts[frame + 1] : items.size();
+    for (size_t i = starts[frame]; i < end; ++i)
+        fragments.push_back(i);
+    return true;
 }
 
 // The pixel items of the encapsulated pixel data; empty when there are none.
@@ -230,7 +273,8 @@ std::vector<DcmPixelItem*> EncapsulatedItems(DcmPixelData& pixels, E_TransferSyn
     return PixelItems(*sequence);
 }
 
-// The pixel item where a frame starts, with its bytes.
+// The pixel item where a frame starts, with its bytes, for a codec whose fragments carry no
+// codestream start to find frames by (RLE).
 struct FirstFragment
 {
     size_t index = 0;
@@ -244,7 +288,7 @@ bool FirstFragmentOf(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelM
     const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
     std::vector<size_t> fragments;
     Uint8* data = nullptr;
-    if (!FrameFragments(items, module.frames, frame, fragments) ||
+    if (!FrameFragments(items, module.frames, frame, nullptr, fragments) ||
         items[fragments.front()]->getUint8Array(data).bad() || !data)
         return false;
     first = {fragments.front(), data, items[fragments.front()]->getLength()};
@@ -281,17 +325,30 @@ bool JpegFrameSize(const Uint8* data, size_t size, uint16_t& rows, uint16_t& col
     return false;
 }
 
-// Whether the frame's first item gives the dataset's rows and columns in its codestream's frame
-// header, so that a dataset claiming a far larger frame than its codestream holds is refused
-// before decoding.
-bool JpegFrameAgrees(DcmPixelItem& first, const PixelModule& module)
+// Whether the frame's codestream gives the dataset's rows and columns in its frame header, so
+// that a dataset claiming a far larger frame than its codestream holds is refused before decoding.
+bool JpegFrameAgrees(const Uint8* data, size_t size, const PixelModule& module)
 {
-    Uint8* data = nullptr;
     uint16_t rows = 0;
     uint16_t columns = 0;
-    return first.getUint8Array(data).good() && data &&
-           JpegFrameSize(data, first.getLength(), rows, columns) && (rows == module.rows || rows == 0) &&
+    return data && JpegFrameSize(data, size, rows, columns) && (rows == module.rows || rows == 0) &&
            columns == module.columns;
+}
+
+// The codestream of a frame in several fragments, joined; each fragment is let go from memory
+// once copied. False when a fragment cannot be read.
+bool JoinFragments(const std::vector<DcmPixelItem*>& items, const std::vector<size_t>& fragments,
+                   std::vector<Uint8>& codestream)
+{
+    for (size_t index : fragments) {
+        Uint8* data = nullptr;
+        if (items[index]->getUint8Array(data).bad())
+            return false;
+        if (data)
+            codestream.insert(codestream.end(), data, data + items[index]->getLength());
+        items[index]->compact();
+    }
+    return true;
 }
 
 // The pixel item that holds an RLE frame, when its header agrees with the dataset and with
@@ -329,21 +386,19 @@ bool ReadJpegFrame(DcmItem& dataset, DcmPixelData& pixels, E_TransferSyntax synt
 {
     const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
     std::vector<size_t> fragments;
-    if (!FrameFragments(items, module.frames, frame, fragments) ||
-        !JpegFrameAgrees(*items[fragments.front()], module))
+    if (!FrameFragments(items, module.frames, frame, StartsJpeg, fragments))
         return false;
-    if (fragments.size() == 1)
-        return ReadCodecFrame(dataset, pixels, module, frame, Uint32(fragments.front()), raw);
+    if (fragments.size() == 1) {
+        DcmPixelItem& item = *items[fragments.front()];
+        Uint8* data = nullptr;
+        return item.getUint8Array(data).good() && JpegFrameAgrees(data, item.getLength(), module) &&
+               ReadCodecFrame(dataset, pixels, module, frame, Uint32(fragments.front()), raw);
+    }
 
     std::vector<Uint8> codestream;
-    for (size_t index : fragments) {
-        Uint8* data = nullptr;
-        if (items[index]->getUint8Array(data).bad())
-            return false;
-        if (data)
-            codestream.insert(codestream.end(), data, data + items[index]->getLength());
-        items[index]->compact();
-    }
+    if (!JoinFragments(items, fragments, codestream) ||
+        !JpegFrameAgrees(codestream.data(), codestream.size(), module))
+        return false;
     DcmPixelSequence joined(DCM_PixelSequenceTag);
     joined.insert(new DcmPixelItem(DCM_PixelItemTag)); // an empty offset table
     auto* whole = new DcmPixelItem(DCM_PixelItemTag);
@@ -371,19 +426,10 @@ bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModu
         return false;
     const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
     std::vector<size_t> fragments;
-    if (!FrameFragments(items, module.frames, frame, fragments))
-        return false;
-
     std::vector<uint8_t> codestream;
-    for (size_t index : fragments) {
-        DcmPixelItem* item = items[index];
-        Uint8* data = nullptr;
-        if (item->getUint8Array(data).bad())
-            return false;
-        if (data)
-            codestream.insert(codestream.end(), data, data + item->getLength());
-        item->compact();
-    }
+    if (!FrameFragments(items, module.frames, frame, StartsJ2k, fragments) ||
+        !JoinFragments(items, fragments, codestream))
+        return false;
 
     const J2kFrameShape shape{module.columns, module.rows, module.samplesPerPixel, module.bitsAllocated};
     J2kImage image;

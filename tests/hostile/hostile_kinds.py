@@ -370,6 +370,16 @@ def in_tiny_fragments(comments):
     return fragments_mutation(transform)
 
 
+def frames_of_fragments(frames, parts):
+    """The one frame's codestream as frames frames of parts fragments each, after an empty offset
+    table: without a table, a frame starts at the fragment that starts its codestream."""
+    def mutate(ds):
+        ds.NumberOfFrames = frames
+        fragments_mutation(lambda f: pydicom.encaps.encapsulate([b"".join(f)] * frames, parts, has_bot=False))(ds)
+
+    return mutate
+
+
 # (name, mutation) pairs for encapsulated Pixel Data.
 ENCAPSULATION_MUTATIONS = [
     ("no sequence delimiter", lambda ds: None),  # a byte patch after encoding: no_sequence_delimiter
@@ -521,6 +531,11 @@ def known_kinds(sources):
                                                                   [in_tiny_fragments(3)])))
     kinds.append(("JPEG 2000 frame in 66000 fragments",
                   with_source(sources, "J2K_pixelrep_mismatch.dcm", "tiny fragments", [in_tiny_fragments(0)])))
+    # Frames of several fragments without an offset table, found by their start markers.
+    for name, frames, parts in (("SC_rgb_jpeg_dcmtk.dcm", 4, 2), ("JPGExtended.dcm", 3, 3),
+                                ("MR_small_jpeg_ls_lossless.dcm", 3, 2)):
+        kinds.append((f"{name} {frames} frames of {parts} fragments, no offset table",
+                      with_source(sources, name, "frames of fragments", [frames_of_fragments(frames, parts)])))
     kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
     kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
     # The usual value mutations: the first few of each kind on the CT, those of the pixel

@@ -1,0 +1,207 @@
+#include "DecodedImage.h"
+#include "DicomFixture.h"
+
+#include <dcmtk/dcmjpeg/djencode.h>
+#include <dcmtk/dcmjpeg/djrplol.h>
+#include <dcmtk/dcmjpeg/djrploss.h>
+#include <dcmtk/dcmjpls/djencode.h>
+#include <dcmtk/dcmjpls/djrparam.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Multi-frame JPEG and JPEG-LS images, encoded here with one fragment per frame, then written
+// again with each frame's codestream in several fragments: without an offset table a frame
+// starts at a fragment that starts with a start of image marker.
+struct CodecCase
+{
+    const char* name;
+    E_TransferSyntax syntax;
+    uint16_t bitsStored;
+    bool lossless;
+};
+
+void PrintTo(const CodecCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr uint16_t kRows = 48;
+constexpr uint16_t kColumns = 64;
+constexpr int kFrames = 3;
+
+std::unique_ptr<DcmRepresentationParameter> EncoderParameter(const CodecCase& c)
+{
+    if (c.syntax == EXS_JPEGLSLossless)
+        return std::make_unique<DJLSRepresentationParameter>(0, OFTrue);
+    if (c.lossless)
+        return std::make_unique<DJ_RPLossless>();
+    return std::make_unique<DJ_RPLossy>(90);
+}
+
+// Native little-endian samples of every frame: a ramp that differs from frame to frame.
+Bytes NativeFrames(const CodecCase& c)
+{
+    const uint32_t range = 1u << c.bitsStored;
+    const size_t width = c.bitsStored > 8 ? 2 : 1;
+    Bytes bytes;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (uint32_t y = 0; y < kRows; ++y) {
+            for (uint32_t x = 0; x < kColumns; ++x) {
+                const uint32_t value = (x * 997 + y * 263 + uint32_t(frame) * 4099) % range;
+                for (size_t b = 0; b < width; ++b)
+                    bytes.push_back(uint8_t(value >> (8 * b)));
+            }
+        }
+    }
+    return bytes;
+}
+
+DicomFixture Image(const CodecCase& c)
+{
+    const uint16_t bitsAllocated = c.bitsStored > 8 ? 16 : 8;
+    return DicomFixture(kRows, kColumns, "MONOCHROME2", bitsAllocated, c.bitsStored, 0, kFrames);
+}
+
+// Each frame's codestream, as DCMTK's encoder writes it: one fragment a frame.
+std::vector<Bytes> EncodedFrames(const CodecCase& c)
+{
+    DJEncoderRegistration::registerCodecs();
+    DJLSEncoderRegistration::registerCodecs();
+    DicomFixture native = Image(c);
+    const Bytes samples = NativeFrames(c);
+    if (c.bitsStored > 8)
+        native.Dataset().putAndInsertUint16Array(DCM_PixelData,
+                                                 reinterpret_cast<const Uint16*>(samples.data()),
+                                                 static_cast<unsigned long>(samples.size() / 2));
+    else
+        native.SetNativePixels(samples);
+    const std::unique_ptr<DcmRepresentationParameter> parameter = EncoderParameter(c);
+    std::vector<Bytes> frames;
+    DcmElement* element = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    const OFCondition encoded = native.Dataset().chooseRepresentation(c.syntax, parameter.get());
+    EXPECT_TRUE(encoded.good()) << encoded.text();
+    if (encoded.bad() || native.Dataset().findAndGetElement(DCM_PixelData, element).bad() ||
+        OFstatic_cast(DcmPixelData*, element)
+            ->getEncapsulatedRepresentation(c.syntax, parameter.get(), sequence)
+            .bad())
+        return frames;
+    for (unsigned long i = 1; i < sequence->card(); ++i) {
+        DcmPixelItem* item = nullptr;
+        Uint8* data = nullptr;
+        if (sequence->getItem(item, i).good() && item->getUint8Array(data).good() && data)
+            frames.emplace_back(data, data + item->getLength());
+    }
+    return frames;
+}
+
+// The codestream in parts pieces of even length.
+std::vector<Bytes> InPieces(const Bytes& codestream, size_t parts)
+{
+    std::vector<Bytes> pieces;
+    const size_t step = codestream.size() / parts & ~size_t(1);
+    for (size_t i = 0; i < parts; ++i) {
+        const size_t end = i + 1 < parts ? (i + 1) * step : codestream.size();
+        pieces.emplace_back(codestream.begin() + i * step, codestream.begin() + end);
+    }
+    return pieces;
+}
+
+// The file of the frames with each in parts fragments, under the given offset table.
+std::string WithFragments(const CodecCase& c, const std::vector<Bytes>& frames, size_t parts,
+                          const std::vector<Uint32>& offsets = {})
+{
+    std::vector<Bytes> fragments;
+    for (const Bytes& frame : frames) {
+        const std::vector<Bytes> pieces = InPieces(frame, parts);
+        fragments.insert(fragments.end(), pieces.begin(), pieces.end());
+    }
+    DicomFixture fixture = Image(c);
+    fixture.SetFragments(c.syntax, fragments, offsets);
+    return fixture.Save();
+}
+
+Bytes DecodedFrame(const std::string& path, unsigned long frame)
+{
+    DecodedImage image(path, frame);
+    EXPECT_TRUE(image.decoded) << "frame " << frame;
+    return image.decoded ? Bytes(image.data.buffer, image.data.buffer + image.data.byteCount) : Bytes();
+}
+
+::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    const auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                         << ", the first different at " << (differ.first - expected.begin());
+}
+
+class JpegFrameStarts : public ::testing::TestWithParam<CodecCase>
+{
+  protected:
+    // Each frame decoded from its one fragment; a lossless codec gives the samples encoded.
+    void SetUp() override
+    {
+        frames = EncodedFrames(GetParam());
+        ASSERT_EQ(size_t(kFrames), frames.size());
+        const std::string single = WithFragments(GetParam(), frames, 1);
+        const Bytes native = NativeFrames(GetParam());
+        const size_t frameBytes = native.size() / kFrames;
+        for (unsigned long frame = 0; frame < kFrames; ++frame) {
+            expected.push_back(DecodedFrame(single, frame));
+            if (GetParam().lossless)
+                ASSERT_TRUE(SameBytes(
+                    Bytes(native.begin() + frame * frameBytes, native.begin() + (frame + 1) * frameBytes),
+                    expected.back()))
+                    << "frame " << frame;
+        }
+        ASSERT_NE(expected[0], expected[1]);
+        ASSERT_NE(expected[1], expected[2]);
+    }
+
+    std::vector<Bytes> frames;
+    std::vector<Bytes> expected;
+};
+
+TEST_P(JpegFrameStarts, FramesInSeveralFragmentsWithoutAnOffsetTable)
+{
+    for (const size_t parts : {2, 3}) {
+        const std::string path = WithFragments(GetParam(), frames, parts);
+        for (unsigned long frame = 0; frame < kFrames; ++frame)
+            EXPECT_TRUE(SameBytes(expected[frame], DecodedFrame(path, frame)))
+                << parts << " fragments, frame " << frame;
+    }
+}
+
+// A table whose entries do not fall on fragment starts (here those after the first are 2 bytes
+// into their frame) does not say where the frames are; the start markers do.
+TEST_P(JpegFrameStarts, AnOffsetTableThatDisagreesWithTheFragmentsIsNotFollowed)
+{
+    std::vector<Uint32> offsets;
+    Uint32 position = 0;
+    for (const Bytes& frame : frames) {
+        offsets.push_back(position == 0 ? 0 : position + 2);
+        for (const Bytes& piece : InPieces(frame, 2))
+            position += Uint32(8 + piece.size() + piece.size() % 2);
+    }
+    const std::string path = WithFragments(GetParam(), frames, 2, offsets);
+    for (unsigned long frame = 0; frame < kFrames; ++frame)
+        EXPECT_TRUE(SameBytes(expected[frame], DecodedFrame(path, frame))) << "frame " << frame;
+}
+
+const CodecCase codecs[] = {
+    {"baseline", EXS_JPEGProcess1, 8, false},
+    {"extended", EXS_JPEGProcess2_4, 12, false},
+    {"lossless", EXS_JPEGProcess14SV1, 16, true},
+    {"JPEG_LS", EXS_JPEGLSLossless, 16, true},
+};
+INSTANTIATE_TEST_SUITE_P(Codecs, JpegFrameStarts, ::testing::ValuesIn(codecs),
+                         [](const ::testing::TestParamInfo<CodecCase>& info) { return info.param.name; });
+
+} // namespace
