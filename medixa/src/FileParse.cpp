@@ -1,5 +1,7 @@
 #include "FileParse.h"
 
+#include "FileName.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcistrmf.h>
 #include <dcmtk/dcmdata/dcsequen.h>
@@ -32,8 +34,8 @@ uintptr_t StackPosition()
 class ParseStream : public DcmInputFileStream
 {
   public:
-    explicit ParseStream(const char* path)
-        : DcmInputFileStream(path), m_file(currentProducer()), m_size(OFStandard::getFileSize(path))
+    explicit ParseStream(const OFFilename& name)
+        : DcmInputFileStream(name), m_file(currentProducer()), m_size(FileSize(name))
     {
         ULONG_PTR low = 0, high = 0;
         GetCurrentThreadStackLimits(&low, &high);
@@ -141,7 +143,7 @@ DatasetShape MeasureShape(DcmObject& top)
 
 OFCondition ParseDicomFile(DcmFileFormat& file, const char* path)
 {
-    ParseStream stream(path);
+    ParseStream stream(SystemFileName(path));
     OFCondition status = stream.status();
     if (status.bad())
         return status;
