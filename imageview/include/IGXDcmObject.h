@@ -40,7 +40,9 @@ class IMAGORA_API IGXDcmObject
 
     // The frame forms read the frame's geometry (functional groups included) from the
     // image data; false without image data or for an invalid frame. The forms without
-    // a frame give the values stored when the file was parsed.
+    // a frame give the values stored when the file was parsed. A value that is missing,
+    // not finite, an orientation that is not two unit vectors at right angles, or a spacing
+    // not from 0.0001 to 1000 mm counts as no value: false or null.
     virtual bool GetImageOrientationPatient(double* orientation, int frame) = 0;
     virtual const double* GetImageOrientationPatient() = 0;
     virtual bool GetImagePositionPatient(double* position, int frame) = 0;

@@ -23,7 +23,8 @@ class IImageData
     // The frame's 16-bit stored values into a buffer of at least rows x columns values.
     virtual bool CopyPixelData(short* buffer, unsigned int count, int frame) = 0;
     // The frame's geometry and window (functional groups included); false, outputs left
-    // alone, for an invalid frame.
+    // alone, for an invalid frame, and for geometry that is missing or not sensible (as
+    // IGXDcmObject's geometry getters).
     virtual bool GetWindow(double& centre, double& width, int frame) = 0;
     virtual bool GetPixelSpacing(double* spacing, int frame) = 0;
     virtual bool GetImageOrientation(double* orientation, int frame) = 0;

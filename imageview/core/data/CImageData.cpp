@@ -160,7 +160,7 @@ bool CImageData::GetWindow(double& centre, double& width, int frame)
 bool CImageData::GetPixelSpacing(double* spacing, int frame)
 {
     const FrameRecord* record = FindFrame(frame);
-    if (!record || !spacing)
+    if (!record || !spacing || !record->geometry.hasSpacing)
         return false;
     std::copy_n(record->geometry.spacing, 2, spacing);
     return true;
@@ -169,7 +169,7 @@ bool CImageData::GetPixelSpacing(double* spacing, int frame)
 bool CImageData::GetImageOrientation(double* orientation, int frame)
 {
     const FrameRecord* record = FindFrame(frame);
-    if (!record || !orientation)
+    if (!record || !orientation || !record->geometry.hasOrientation)
         return false;
     std::copy_n(record->geometry.orientation, 6, orientation);
     return true;
@@ -178,7 +178,7 @@ bool CImageData::GetImageOrientation(double* orientation, int frame)
 bool CImageData::GetImagePosition(double* position, int frame)
 {
     const FrameRecord* record = FindFrame(frame);
-    if (!record || !position)
+    if (!record || !position || !record->geometry.hasPosition)
         return false;
     std::copy_n(record->geometry.position, 3, position);
     return true;

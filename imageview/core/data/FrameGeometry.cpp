@@ -5,22 +5,78 @@
 #include <GXDcmDataset.h>
 #include <GXDcmFrameLevels.h>
 
+#include <cmath>
+
 namespace {
 
-// All values of an element from the first level that has its first value.
-void ReadFromFirstLevel(const std::vector<GXDcmDataset*>& levels, unsigned long tag, double* values,
-                        unsigned long count)
+const double directionTolerance = 1e-3;
+const double largestCoordinate = 1e5; // mm
+const double smallestSpacing = 1e-4;  // mm
+const double largestSpacing = 1e3;    // mm
+
+double Dot3(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+bool IsUnit(const double* direction)
+{
+    return std::fabs(std::sqrt(Dot3(direction, direction)) - 1.0) <= directionTolerance;
+}
+
+// All values of an element from the first level that has it with a value, and whether all
+// of them could be read there; false, with values untouched, when no level has it.
+bool ReadFromFirstLevel(const std::vector<GXDcmDataset*>& levels, unsigned long tag, double* values,
+                        unsigned long count, bool& complete)
 {
     for (const GXDcmDataset* level : levels) {
-        if (level->GetFloat64(tag, values[0], 0)) {
-            for (unsigned long i = 1; i < count; ++i)
-                level->GetFloat64(tag, values[i], i);
-            return;
+        if (level->TagExistsWithValue(tag)) {
+            complete = true;
+            for (unsigned long i = 0; i < count; ++i)
+                complete = level->GetFloat64(tag, values[i], i) && complete;
+            return true;
         }
     }
+    return false;
+}
+
+// Reads one geometry element into values; present tells whether it is usable.
+void ReadGeometryElement(GXDcmDataset& dataset, unsigned long frame, unsigned long sequence,
+                         unsigned long tag, double* values, unsigned long count,
+                         bool (*sensible)(const double*), bool& present)
+{
+    bool complete = false;
+    if (ReadFromFirstLevel(GXDcmFrameLevels::ValueLevels(dataset, frame, sequence), tag, values, count,
+                           complete))
+        present = complete && sensible(values);
 }
 
 } // namespace
+
+bool IsPlaneOrientation(const double* orientation)
+{
+    for (int i = 0; i < 6; ++i)
+        if (!std::isfinite(orientation[i]))
+            return false;
+    return IsUnit(orientation) && IsUnit(orientation + 3) &&
+           std::fabs(Dot3(orientation, orientation + 3)) <= directionTolerance;
+}
+
+bool IsPatientPosition(const double* position)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(position[i]) <= largestCoordinate))
+            return false;
+    return true;
+}
+
+bool IsPixelSpacing(const double* spacing)
+{
+    for (int i = 0; i < 2; ++i)
+        if (!(spacing[i] >= smallestSpacing && spacing[i] <= largestSpacing))
+            return false;
+    return true;
+}
 
 bool ReadNumberOfFrames(const GXDcmDataset& dataset, int& frames)
 {
@@ -37,10 +93,10 @@ void ReadFrameGeometry(GXDcmDataset& dataset, unsigned long frame, FrameGeometry
             break;
         }
     }
-    ReadFromFirstLevel(GXDcmFrameLevels::ValueLevels(dataset, frame, DcmTag::PixelMeasuresSequence),
-                       DcmTag::PixelSpacing, geometry.spacing, 2);
-    ReadFromFirstLevel(GXDcmFrameLevels::ValueLevels(dataset, frame, DcmTag::PlanePositionSequence),
-                       DcmTag::ImagePositionPatient, geometry.position, 3);
-    ReadFromFirstLevel(GXDcmFrameLevels::ValueLevels(dataset, frame, DcmTag::PlaneOrientationSequence),
-                       DcmTag::ImageOrientationPatient, geometry.orientation, 6);
+    ReadGeometryElement(dataset, frame, DcmTag::PixelMeasuresSequence, DcmTag::PixelSpacing, geometry.spacing,
+                        2, IsPixelSpacing, geometry.hasSpacing);
+    ReadGeometryElement(dataset, frame, DcmTag::PlanePositionSequence, DcmTag::ImagePositionPatient,
+                        geometry.position, 3, IsPatientPosition, geometry.hasPosition);
+    ReadGeometryElement(dataset, frame, DcmTag::PlaneOrientationSequence, DcmTag::ImageOrientationPatient,
+                        geometry.orientation, 6, IsPlaneOrientation, geometry.hasOrientation);
 }

@@ -106,20 +106,26 @@ void GXDcmObject::SetPixelDataRGB(unsigned long* data, int rows, int columns)
 
 void GXDcmObject::SetImageOrientationPatient(double* orientation)
 {
-    if (orientation)
-        std::copy_n(orientation, 6, m_record->geometry.orientation);
+    if (!orientation)
+        return;
+    std::copy_n(orientation, 6, m_record->geometry.orientation);
+    m_record->geometry.hasOrientation = IsPlaneOrientation(orientation);
 }
 
 void GXDcmObject::SetImagePositionPatient(double* position)
 {
-    if (position)
-        std::copy_n(position, 3, m_record->geometry.position);
+    if (!position)
+        return;
+    std::copy_n(position, 3, m_record->geometry.position);
+    m_record->geometry.hasPosition = IsPatientPosition(position);
 }
 
 void GXDcmObject::SetPixelSpacing(double* spacing)
 {
-    if (spacing)
-        std::copy_n(spacing, 2, m_record->geometry.spacing);
+    if (!spacing)
+        return;
+    std::copy_n(spacing, 2, m_record->geometry.spacing);
+    m_record->geometry.hasSpacing = IsPixelSpacing(spacing);
 }
 
 void GXDcmObject::SetRows(int rows)
@@ -220,17 +226,18 @@ const char* GXDcmObject::GetPatientPosition()
 {
     return m_record->patientPosition.c_str();
 }
+// The geometry getters give null for a value that is missing or not sensible.
 const double* GXDcmObject::GetImageOrientationPatient()
 {
-    return m_record->geometry.orientation;
+    return m_record->geometry.hasOrientation ? m_record->geometry.orientation : nullptr;
 }
 const double* GXDcmObject::GetImagePositionPatient()
 {
-    return m_record->geometry.position;
+    return m_record->geometry.hasPosition ? m_record->geometry.position : nullptr;
 }
 const double* GXDcmObject::GetPixelSpacing()
 {
-    return m_record->geometry.spacing;
+    return m_record->geometry.hasSpacing ? m_record->geometry.spacing : nullptr;
 }
 GXDcmFile* GXDcmObject::GetDcmFile()
 {

@@ -273,8 +273,18 @@ bool GXGraphic::GetImagePlane(GXDcmImageProject& plane) const
 
 bool GXGraphic::GetMeasurablePlane(GXDcmImageProject& plane) const
 {
-    return GetImagePlane(plane) && plane.columns > 0 && plane.rows > 0 && plane.spacing[0] > 0.0 &&
-           plane.spacing[1] > 0.0;
+    const double* spacing = m_image ? m_image->GetPixelSpacing() : nullptr;
+    if (!spacing || !(spacing[0] > 0.0) || !(spacing[1] > 0.0) || m_image->GetColumns() == 0 ||
+        m_image->GetRows() == 0)
+        return false;
+    // Images without a place in patient space (projection radiographs) are measured too.
+    if (!GetImagePlane(plane)) {
+        plane = GXDcmImageProject();
+        plane.columns = m_image->GetColumns();
+        plane.rows = m_image->GetRows();
+        std::copy_n(spacing, 2, plane.spacing);
+    }
+    return true;
 }
 
 void GXGraphic::NotifyObjectChanged()

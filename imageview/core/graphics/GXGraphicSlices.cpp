@@ -103,7 +103,9 @@ bool GXGraphicSlices::UpdateText()
 void GXGraphicSlices::UpdateGeometry()
 {
     GXDcmImageProject plane;
-    if (!CheckPoints(m_data.points) || !GetMeasurablePlane(plane) || !m_image->HasPixelData())
+    // The stack is laid out in patient space: the image needs its whole geometry.
+    if (!CheckPoints(m_data.points) || !GetImagePlane(plane) || plane.columns == 0 || plane.rows == 0 ||
+        !m_image->HasPixelData())
         return;
     const GXPointF first = m_data.points.GetValue(0);
     const GXPointF second = m_data.points.GetValue(m_data.points.GetLength() - 1);

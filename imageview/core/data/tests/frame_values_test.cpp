@@ -26,11 +26,23 @@ double Written(Level level, int frame, int index)
     return 10 * level + (level == PerFrame ? frame : 0) + 0.25 * index;
 }
 
-std::string WrittenText(Level level, int frame, int count)
+// Orientations must be two unit vectors at right angles: a different pair per level and
+// frame, with exact decimal values.
+double WrittenOrientation(Level level, int frame, int index)
+{
+    static const double pairs[4][2] = {{0.6, 0.8}, {0.8, 0.6}, {0.28, 0.96}, {0.96, 0.28}};
+    const double* p = pairs[level == PerFrame ? frame : int(level)];
+    const double values[6] = {p[0], p[1], 0, -p[1], p[0], 0};
+    return values[index];
+}
+
+using WrittenValue = double (*)(Level level, int frame, int index);
+
+std::string WrittenText(WrittenValue written, Level level, int frame, int count)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += (i ? "\\" : "") + std::to_string(Written(level, frame, i));
+        text += (i ? "\\" : "") + std::to_string(written(level, frame, i));
     return text;
 }
 
@@ -44,12 +56,9 @@ struct FrameValue
     int count;
     std::function<std::vector<double>(GXDcmObject&)> stored;
     std::function<std::vector<double>(GXDcmObject&, int frame)> perFrame;
+    WrittenValue written = Written;
+    bool geometry = false; // absent everywhere: no value at all (else the value stays 0)
 };
-
-std::vector<double> Values(const double* values, int count)
-{
-    return std::vector<double>(values, values + count);
-}
 
 std::vector<double> WindowOf(IImageData* data, int frame, bool centre)
 {
@@ -58,28 +67,34 @@ std::vector<double> WindowOf(IImageData* data, int frame, bool centre)
     return {centre ? c : w};
 }
 
+// No geometry value gives no values.
+std::vector<double> Values(const double* values, int count)
+{
+    return values ? std::vector<double>(values, values + count) : std::vector<double>();
+}
+
 const FrameValue frameValues[] = {
     {"pixel spacing", DCM_PixelMeasuresSequence, DCM_PixelSpacing, 2,
      [](GXDcmObject& o) { return Values(o.GetPixelSpacing(), 2); },
      [](GXDcmObject& o, int f) {
          double v[2] = {};
-         EXPECT_TRUE(o.GetPixelSpacing(v, f));
-         return Values(v, 2);
-     }},
+         return o.GetPixelSpacing(v, f) ? Values(v, 2) : std::vector<double>();
+     },
+     Written, true},
     {"image position", DCM_PlanePositionSequence, DCM_ImagePositionPatient, 3,
      [](GXDcmObject& o) { return Values(o.GetImagePositionPatient(), 3); },
      [](GXDcmObject& o, int f) {
          double v[3] = {};
-         EXPECT_TRUE(o.GetImagePositionPatient(v, f));
-         return Values(v, 3);
-     }},
+         return o.GetImagePositionPatient(v, f) ? Values(v, 3) : std::vector<double>();
+     },
+     Written, true},
     {"image orientation", DCM_PlaneOrientationSequence, DCM_ImageOrientationPatient, 6,
      [](GXDcmObject& o) { return Values(o.GetImageOrientationPatient(), 6); },
      [](GXDcmObject& o, int f) {
          double v[6] = {};
-         EXPECT_TRUE(o.GetImageOrientationPatient(v, f));
-         return Values(v, 6);
-     }},
+         return o.GetImageOrientationPatient(v, f) ? Values(v, 6) : std::vector<double>();
+     },
+     WrittenOrientation, true},
     {"window centre", DCM_FrameVOILUTSequence, DCM_WindowCenter, 1,
      [](GXDcmObject& o) { return std::vector<double>{o.GetWindowCenter()}; },
      [](GXDcmObject& o, int f) { return WindowOf(o.GetImageData(), f, true); }},
@@ -117,7 +132,8 @@ GeneratedImage ImageWithValuesAt(const std::vector<Level>& levels)
                         holder = holder->findAndGetSequenceItem(value.sequence, item, 0).good() && item
                                      ? item
                                      : AppendItem(*holder, value.sequence);
-                    holder->putAndInsertString(value.tag, WrittenText(level, f, value.count).c_str());
+                    holder->putAndInsertString(value.tag,
+                                               WrittenText(value.written, level, f, value.count).c_str());
                 }
             }
     };
@@ -134,7 +150,7 @@ TEST(FrameValues, PerFrameGroupThenSharedGroupThenTopLevel)
     const struct
     {
         std::vector<Level> writtenAt;
-        int expectedLevel; // 0: nowhere, the value stays 0
+        int expectedLevel; // 0: nowhere: no geometry, the other values stay 0
     } layouts[] = {
         {{PerFrame, Shared, Top}, PerFrame},
         {{Shared, Top}, Shared},
@@ -156,10 +172,12 @@ TEST(FrameValues, PerFrameGroupThenSharedGroupThenTopLevel)
             for (const FrameValue& value : frameValues) {
                 SCOPED_TRACE(std::string(value.name) + ", expected level " +
                              std::to_string(layout.expectedLevel) + ", frame " + std::to_string(frame));
-                std::vector<double> expected(value.count, 0.0);
-                if (layout.expectedLevel != 0)
+                std::vector<double> expected(value.geometry ? 0 : value.count, 0.0);
+                if (layout.expectedLevel != 0) {
+                    expected.resize(value.count);
                     for (int i = 0; i < value.count; ++i)
-                        expected[i] = Written(Level(layout.expectedLevel), frame, i);
+                        expected[i] = value.written(Level(layout.expectedLevel), frame, i);
+                }
                 EXPECT_EQ(value.stored(object), expected);
                 EXPECT_EQ(value.perFrame(object, frame), expected);
             }
@@ -188,8 +206,9 @@ TEST(FrameValues, GeometryOfARealMultiFrameObjectFromItsFunctionalGroups)
         GXDcmObject object;
         object.SetDcmFile(&file, 0);
         double spacing[2] = {-1, -1};
-        ASSERT_TRUE(object.GetPixelSpacing(spacing, 0));
-        EXPECT_EQ(spacing[0], 0.0);
+        EXPECT_FALSE(object.GetPixelSpacing(spacing, 0)) << "no spacing at the top level";
+        EXPECT_EQ(spacing[0], -1.0);
+        EXPECT_EQ(object.GetPixelSpacing(), nullptr);
     }
 
     // With its three frames counted (and pixels for each), every frame has the shared spacing

@@ -118,3 +118,15 @@ TEST(GraphicsOnRealImages, TallImageIsReadWithItsOwnRowLength)
     length.SetImageObject(&tall.image);
     EXPECT_NEAR(length.GetResult().length, 226.0f, 1e-3);
 }
+
+TEST(GraphicsOnRealImages, LengthInMmOnAnImageWithPixelSpacingOnly)
+{
+    // JPEG-lossy.dcm has Pixel Spacing 2.26 \ 2.26 but neither Image Position nor Image
+    // Orientation: it is measured all the same, and has no place in patient space.
+    RealImage image(TestFile("JPEG-lossy.dcm"));
+    ASSERT_EQ(image.image.GetImagePositionPatient(), nullptr);
+    GXGraphicLength length;
+    ASSERT_TRUE(length.SetPoints(PointList({{10, 20}, {40, 60}})));
+    length.SetImageObject(&image.image);
+    EXPECT_NEAR(length.GetResult().length, 50 * 2.26, 1e-3);
+}
