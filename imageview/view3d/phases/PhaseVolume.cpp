@@ -3,10 +3,10 @@
 #include "IGXDcmObject.h"
 #include "IGXDcmSeries.h"
 #include "IImageData.h"
+#include "view3d/control/SliceStack.h"
 
 #include <GXUtil.h>
 
-#include <cmath>
 #include <new>
 
 namespace {
@@ -42,44 +42,14 @@ std::string PhaseVolume::FileNameForUID(const char* seriesInstanceUID)
 void PhaseVolume::MapSeriesVolume()
 {
     Release();
-    if (!series || series->GetObjectCount() < 2 || !ReadGeometry())
+    SliceStack stack;
+    if (!MakeSliceStack(series, stack))
         return;
+    volume = stack.geometry;
+    volume.slices = nullptr;
     const unsigned long long size = 2ull * volume.dimX * volume.dimY * volume.dimZ;
-    if (!CreateBacking(size) || !CopySlices(volume.dimZ))
+    if (!CreateBacking(size) || !CopySlices(stack.slices))
         Release();
-}
-
-bool PhaseVolume::ReadGeometry()
-{
-    IGXDcmObject* first = series->GetObjectAt(0);
-    IGXDcmObject* second = series->GetObjectAt(1);
-    if (!first || !second || first->GetColumns() == 0 || first->GetRows() == 0)
-        return false;
-    volume.dimX = first->GetColumns();
-    volume.dimY = first->GetRows();
-    volume.dimZ = series->GetObjectCount();
-
-    const double* pixelSpacing = first->GetPixelSpacing(); // between rows, then between columns
-    volume.spacing[0] = static_cast<float>(pixelSpacing[1]);
-    volume.spacing[1] = static_cast<float>(pixelSpacing[0]);
-
-    const double* position = first->GetImagePositionPatient();
-    const double* next = second->GetImagePositionPatient();
-    double step[3] = {next[0] - position[0], next[1] - position[1], next[2] - position[2]};
-    const double length = std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
-    volume.spacing[2] = static_cast<float>(length);
-    if (length > 0)
-        for (double& component : step)
-            component /= length;
-
-    const double* orientation = first->GetImageOrientationPatient();
-    for (int i = 0; i < 3; ++i) {
-        volume.origin[i] = static_cast<float>(position[i]);
-        volume.orientation[i] = static_cast<float>(orientation[i]);
-        volume.orientation[3 + i] = static_cast<float>(orientation[3 + i]);
-        volume.orientation[6 + i] = static_cast<float>(step[i]);
-    }
-    return true;
 }
 
 // The phase file, mapped whole. A file that cannot be made leaves the mapping to the
@@ -104,23 +74,20 @@ bool PhaseVolume::CreateBacking(unsigned long long size)
     return view != nullptr;
 }
 
-// Slice i is frame 0 of object i; every object must still be there and have the
-// first object's rows and columns, or the phase is not made.
-bool PhaseVolume::CopySlices(int count)
+// Slice i is the stack's slice i, which must decode to the stack's rows and columns, or
+// the phase is not made.
+bool PhaseVolume::CopySlices(const std::vector<SliceRef>& slices)
 {
-    if (series->GetObjectCount() != count)
-        return false;
-    volume.slices = new (std::nothrow) int16_t*[count];
+    volume.slices = new (std::nothrow) int16_t*[slices.size()];
     if (!volume.slices)
         return false;
     const size_t sliceValues = static_cast<size_t>(volume.dimX) * volume.dimY;
     int16_t* slice = static_cast<int16_t*>(view);
-    for (int i = 0; i < count; ++i, slice += sliceValues) {
-        IGXDcmObject* object = series->GetObjectAt(i);
-        IImageData* data = object ? object->GetImageData() : nullptr;
+    for (size_t i = 0; i < slices.size(); ++i, slice += sliceValues) {
+        IImageData* data = slices[i].object->GetImageData();
         if (!data || static_cast<unsigned short>(data->GetColumns()) != volume.dimX ||
             static_cast<unsigned short>(data->GetRows()) != volume.dimY ||
-            !data->CopyPixelData(slice, static_cast<unsigned int>(sliceValues), 0))
+            !data->CopyPixelData(slice, static_cast<unsigned int>(sliceValues), slices[i].frame))
             return false;
         volume.slices[i] = slice;
     }

@@ -1,13 +1,17 @@
 #pragma once
 // One phase of a 4D series as a volume whose voxels live in a memory-mapped
 // temporary file: %PROGRAMDATA%\OrvaViewer\<Series Instance UID>.data, no header,
-// the stored 16-bit values of frame 0 of each object, slice after slice in the
-// series' order. The file exists only while the phase is held.
+// the stored 16-bit values of each slice, slice after slice in the order of the series'
+// slice stack (by position, see MakeSliceStack). The file exists only while the phase is
+// held.
+#include "view3d/control/SliceRef.h"
+
 #include <V3Records.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class IGXDcmSeries;
 
@@ -19,8 +23,8 @@ class PhaseVolume
     PhaseVolume(const PhaseVolume&) = delete;
     PhaseVolume& operator=(const PhaseVolume&) = delete;
 
-    // Fills the volume from the series through a new phase file. On any failure the
-    // volume has no slices (and nothing stays on disk).
+    // Fills the volume from the series through a new phase file. On any failure (a series
+    // that is no regular volume included) the volume has no slices (and nothing stays on disk).
     void MapSeriesVolume();
 
     // The file name for a Series Instance UID: its digits and full stops, every other
@@ -32,9 +36,8 @@ class PhaseVolume
     const V3VolumeData& Volume() const { return volume; }
 
   private:
-    bool ReadGeometry();
     bool CreateBacking(unsigned long long size);
-    bool CopySlices(int count);
+    bool CopySlices(const std::vector<SliceRef>& slices);
     void Release();
 
     std::string path; // empty until the file is made

@@ -32,8 +32,9 @@ struct PhaseSeries
 {
     std::string uid = "1.2.826.0.1.3680043.9.7433.4.1";
     int count = 5;
-    uint16_t rows = 3;
-    uint16_t columns = 4;
+    uint16_t rows = 4;
+    uint16_t columns = 6;
+    bool positionsReversed = false; // the highest Instance Number lies lowest
     int oddRowsInstance = 0; // an object with oddRows rows more, when not 0
     int oddRows = 0;
 };
@@ -59,7 +60,8 @@ class PhaseVolumeTest : public ::testing::Test
     std::string PhaseFolder() const { return programData + "\\OrvaViewer"; }
 
     // Writes the objects in reverse Instance Number order, 2.5 mm apart along z from
-    // (10, 20, 30), and loads them; gives the series.
+    // (10, 20, 30) (upwards with the Instance Number unless reversed), and loads them; gives
+    // the series.
     IGXDcmSeries* LoadSeries(const PhaseSeries& phase)
     {
         for (int instance = phase.count; instance >= 1; --instance) {
@@ -72,7 +74,8 @@ class PhaseVolumeTest : public ::testing::Test
             for (int r = 0; r < image.rows; ++r)
                 for (int c = 0; c < image.columns; ++c)
                     image.pixels.push_back(Voxel(instance, r, c));
-            const std::string z = std::to_string(30 + 2.5 * (instance - 1));
+            const int step = phase.positionsReversed ? phase.count - instance : instance - 1;
+            const std::string z = std::to_string(30 + 2.5 * step);
             image.extra = [z](DcmDataset& d) {
                 d.putAndInsertString(DCM_PixelSpacing, "0.5\\0.75");
                 d.putAndInsertString(DCM_ImagePositionPatient, ("10\\20\\" + z).c_str());
@@ -103,7 +106,7 @@ class PhaseVolumeTest : public ::testing::Test
     int written = 0;
 };
 
-// Slices in Instance Number order, each checked value by value against Voxel.
+// Slices from the lowest position up, each checked value by value against Voxel.
 void ExpectSlices(const V3VolumeData& volume, const PhaseSeries& phase)
 {
     ASSERT_NE(volume.slices, nullptr);
@@ -113,7 +116,8 @@ void ExpectSlices(const V3VolumeData& volume, const PhaseSeries& phase)
             << "slice " << k << " lies back to back";
         for (int r = 0; r < phase.rows; ++r)
             for (int c = 0; c < phase.columns; ++c)
-                ASSERT_EQ(volume.slices[k][r * phase.columns + c], Voxel(k + 1, r, c))
+                ASSERT_EQ(volume.slices[k][r * phase.columns + c],
+                          Voxel(phase.positionsReversed ? phase.count - k : k + 1, r, c))
                     << "slice " << k << " row " << r << " column " << c;
     }
 }
@@ -137,9 +141,9 @@ TEST_F(PhaseVolumeTest, MapsTheSeriesSliceAfterSliceIntoAFileThatGoesWithThePhas
         volume.MapSeriesVolume();
         const V3VolumeData& v = volume.Volume();
         EXPECT_EQ(volume.Path(), expectedPath);
-        EXPECT_EQ(FileSize(expectedPath), 5u * 3 * 4 * 2);
-        EXPECT_EQ(v.dimX, 4);
-        EXPECT_EQ(v.dimY, 3);
+        EXPECT_EQ(FileSize(expectedPath), 5u * 4 * 6 * 2);
+        EXPECT_EQ(v.dimX, 6);
+        EXPECT_EQ(v.dimY, 4);
         EXPECT_EQ(v.dimZ, 5);
         EXPECT_FLOAT_EQ(v.spacing[0], 0.75f);
         EXPECT_FLOAT_EQ(v.spacing[1], 0.5f);
@@ -153,6 +157,21 @@ TEST_F(PhaseVolumeTest, MapsTheSeriesSliceAfterSliceIntoAFileThatGoesWithThePhas
         ExpectSlices(v, phase);
     }
     EXPECT_TRUE(FilesInPhaseFolder().empty());
+}
+
+TEST_F(PhaseVolumeTest, SlicesFollowThePositionsNotTheInstanceNumbers)
+{
+    PhaseSeries phase;
+    phase.positionsReversed = true;
+    IGXDcmSeries* series = LoadSeries(phase);
+    ASSERT_NE(series, nullptr);
+    PhaseVolume volume(series);
+    volume.MapSeriesVolume();
+    const V3VolumeData& v = volume.Volume();
+    EXPECT_FLOAT_EQ(v.origin[2], 30.0f);
+    EXPECT_FLOAT_EQ(v.orientation[8], 1.0f);
+    EXPECT_FLOAT_EQ(v.spacing[2], 2.5f);
+    ExpectSlices(v, phase);
 }
 
 TEST_F(PhaseVolumeTest, FileNameKeepsOnlyUIDCharacters)
@@ -198,11 +217,11 @@ TEST_F(PhaseVolumeTest, AStaleFileOfTheSameNameIsMadeAnew)
 
     PhaseVolume volume(series);
     volume.MapSeriesVolume();
-    EXPECT_EQ(FileSize(path), 5u * 3 * 4 * 2);
+    EXPECT_EQ(FileSize(path), 5u * 4 * 6 * 2);
     ExpectSlices(volume.Volume(), phase);
 
     volume.MapSeriesVolume(); // again: the held file is replaced, not added to
-    EXPECT_EQ(FileSize(path), 5u * 3 * 4 * 2);
+    EXPECT_EQ(FileSize(path), 5u * 4 * 6 * 2);
     ExpectSlices(volume.Volume(), phase);
 }
 
@@ -247,6 +266,7 @@ TEST_P(UnusablePhase, GivesNoSlicesAndLeavesNoFile)
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusablePhase,
                          ::testing::Values(UnusableCase{"OneObject", 1, 0, 0},
+                                           UnusableCase{"ThreeObjects", 3, 0, 0},
                                            UnusableCase{"LastObjectTaller", 4, 4, 1},
                                            UnusableCase{"MiddleObjectShorter", 4, 2, -1}),
                          [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });

@@ -101,9 +101,9 @@ std::vector<std::string> WriteCTSmallSeries(const TestFolder& folder, int count)
 
 TEST_F(VisualLoadingTest, PydicomSlicesBecomeTheVolumeWithTheirOwnPixels)
 {
-    Load(WriteCTSmallSeries(folder, 3));
+    Load(WriteCTSmallSeries(folder, 4));
     const V3VolumeData& volume = control.GetVolume();
-    ASSERT_EQ(volume.dimZ, 3);
+    ASSERT_EQ(volume.dimZ, 4);
     EXPECT_EQ(volume.dimX, 128);
     EXPECT_EQ(volume.dimY, 128);
     EXPECT_NEAR(volume.spacing[0], 0.661468, 1e-5);
@@ -116,7 +116,7 @@ TEST_F(VisualLoadingTest, PydicomSlicesBecomeTheVolumeWithTheirOwnPixels)
     ASSERT_TRUE(original.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count).good());
     ASSERT_EQ(count, 128ul * 128ul);
     const auto* stored = reinterpret_cast<const int16_t*>(words);
-    for (int z = 0; z < 3; ++z)
+    for (int z = 0; z < 4; ++z)
         EXPECT_TRUE(std::equal(stored, stored + count, volume.slices[z])) << "slice " << z;
     EXPECT_NE(control.GetMPRBuilder().GetPlane(1), nullptr);
     EXPECT_NE(control.GetVRBuilder().GetImage(), nullptr);
@@ -130,6 +130,17 @@ TEST_F(VisualLoadingTest, SingleImageIsRefusedAndThePanesStayEmpty)
     EXPECT_EQ(control.GetVRBuilder().GetImage(), nullptr);
     EXPECT_TRUE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
     EXPECT_EQ(control.GetImageCount(), 1);
+}
+
+// Two slices are too thin a volume to draw: refused like a single image.
+TEST_F(VisualLoadingTest, TwoSlicesAreRefusedAndThePanesStayEmpty)
+{
+    Load(WriteCTSmallSeries(folder, 2));
+    EXPECT_EQ(control.GetVolume().dimZ, 0);
+    EXPECT_EQ(control.GetMPRBuilder().GetPlane(1), nullptr);
+    EXPECT_EQ(control.GetVRBuilder().GetImage(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
+    EXPECT_EQ(control.GetImageCount(), 2);
 }
 
 TEST_F(VisualLoadingTest, EmptyListRequestsNothing)
@@ -284,8 +295,8 @@ TEST_F(VisualLoadingTest, PhasesBeforeAnyVolumeAreAllDroppedAndStillReported)
 TEST_F(VisualLoadingTest, ReleasedControlLeavesNoPhaseFile)
 {
     RedirectProgramData();
-    const std::vector<std::string> main = WriteAxialSeries(folder, 3, 2.0, "1");
-    const std::vector<std::string> phase = WriteAxialSeries(folder, 3, 2.0, "2", 4, 3, 500);
+    const std::vector<std::string> main = WriteAxialSeries(folder, 4, 2.0, "1");
+    const std::vector<std::string> phase = WriteAxialSeries(folder, 4, 2.0, "2", 4, 5, 500);
     HostEvents heard;
     IGXVisualCtrl* other = CreateVisualCtrl();
     ASSERT_NE(other, nullptr);
@@ -298,7 +309,7 @@ TEST_F(VisualLoadingTest, ReleasedControlLeavesNoPhaseFile)
     window->GetDataCenter()->RegisterCallback(&finished);
     ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; }));
     window->GetDataCenter()->UnRegisterCallback(&finished);
-    EXPECT_EQ(window->GetVolume().dimZ, 3);
+    EXPECT_EQ(window->GetVolume().dimZ, 4);
     other->Open4DFiles(PathArray(phase));
     ASSERT_TRUE(PumpUntil([&] { return heard.fourDReady == 1; }));
     EXPECT_EQ(PhaseFileCount(), 2);

@@ -43,61 +43,30 @@ void ExpectVector(const float* actual, std::initializer_list<double> expected)
         EXPECT_NEAR(actual[i++], value, 1e-5) << "component " << i - 1;
 }
 
-TEST_F(VolumeFromSeriesTest, SlicesBorrowDecodedFramesWithSpacingFromTheFirstTwo)
+TEST_F(VolumeFromSeriesTest, SlicesBorrowDecodedFramesInPositionOrder)
 {
-    IGXDcmSeries* series = Load(WriteAxialSeries(folder, 3, 1.25));
+    // Instance Numbers 1 to 4 at heights 31.25, 30, 33.75 and 32.5 mm.
+    IGXDcmSeries* series = Load(WriteSlices(
+        folder, {{1, {10, 20, 31.25}}, {2, {10, 20, 30}}, {3, {10, 20, 33.75}}, {4, {10, 20, 32.5}}}));
     ASSERT_TRUE(Build(series));
-    EXPECT_EQ(volume.dimX, 3);
+    EXPECT_EQ(volume.dimX, 5);
     EXPECT_EQ(volume.dimY, 4);
-    EXPECT_EQ(volume.dimZ, 3);
+    EXPECT_EQ(volume.dimZ, 4);
     // Pixel Spacing 0.5 between rows, 0.8 between columns.
     ExpectVector(volume.spacing, {0.8, 0.5, 1.25});
     ExpectVector(volume.origin, {10, 20, 30});
     ExpectVector(volume.orientation, {1, 0, 0, 0, 1, 0, 0, 0, 1});
     ASSERT_EQ(volume.slices, table.data());
-    for (int s = 0; s < 3; ++s) {
+    const int written[4] = {1, 0, 3, 2}; // the file of each height, lowest first
+    for (int s = 0; s < 4; ++s) {
         // Borrowed: the very buffer the object's image data decoded.
-        EXPECT_EQ(volume.slices[s],
-                  reinterpret_cast<int16_t*>(series->GetObjectAt(s)->GetImageData()->GetPixelData(0)));
+        EXPECT_EQ(volume.slices[s], reinterpret_cast<int16_t*>(
+                                        series->GetObjectAt(written[s])->GetImageData()->GetPixelData(0)));
         for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 3; ++c)
-                EXPECT_EQ(volume.slices[s][r * 3 + c], SliceVoxel(s, r, c));
+            for (int c = 0; c < 5; ++c)
+                EXPECT_EQ(volume.slices[s][r * 5 + c], SliceVoxel(written[s], r, c));
     }
     EXPECT_TRUE(frames.empty());
-}
-
-TEST_F(VolumeFromSeriesTest, DirectionFollowsTheSeriesOrderNotThePositions)
-{
-    // Instance Numbers run against z, and the second step is oblique: only the first two count.
-    IGXDcmSeries* series = Load(WriteSlices(folder, {{1, {0, 0, 10}}, {2, {3, 4, 10}}, {3, {0, 0, 0}}}));
-    ASSERT_TRUE(Build(series));
-    ExpectVector(volume.spacing, {0.8, 0.5, 5.0});
-    ExpectVector(volume.orientation + 6, {0.6, 0.8, 0.0});
-    ExpectVector(volume.origin, {0, 0, 10});
-
-    {
-        // Positions falling with the Instance Number: the slice direction points down.
-        TestFolder other;
-        Center second{CreateDcmDataCenter()};
-        for (const std::string& path : WriteSlices(other, {{1, {0, 0, 7.5}}, {2, {0, 0, 5}}}, "2")) {
-            GXArray<IGXDcmObject*> objects;
-            ASSERT_TRUE(second->LoadFile(path.c_str(), objects));
-        }
-        IGXDcmSeries* reversed = second->GetStudyAt(0)->GetSeriesAt(0);
-        V3VolumeData down{};
-        std::vector<int16_t*> downTable;
-        ASSERT_TRUE(BuildVolumeFromSeries(reversed, down, downTable, frames));
-        ExpectVector(down.orientation + 6, {0, 0, -1});
-        EXPECT_NEAR(down.spacing[2], 2.5, 1e-6);
-    }
-}
-
-TEST_F(VolumeFromSeriesTest, TwoSlicesAtOnePositionBuildWithZeroSpacing)
-{
-    IGXDcmSeries* series = Load(WriteSlices(folder, {{1, {5, 5, 5}}, {2, {5, 5, 5}}}));
-    ASSERT_TRUE(Build(series));
-    EXPECT_EQ(volume.spacing[2], 0.0f);
-    ExpectVector(volume.orientation + 6, {0, 0, 0});
 }
 
 // One enhanced object of frames frames: per-frame positions 2 mm apart, shared spacing and
@@ -132,44 +101,48 @@ std::string WriteMultiFrame(const TestFolder& folder, int frames, uint16_t rows,
     return path;
 }
 
-TEST_F(VolumeFromSeriesTest, MultiFrameObjectIsCopiedIntoOwnedFrames)
+// The planes' normal (rows along y, columns along -z) points to -x, against the frames'
+// order: the last frame held comes first.
+TEST_F(VolumeFromSeriesTest, MultiFrameObjectIsCopiedIntoOwnedFramesInPositionOrder)
 {
-    IGXDcmSeries* series = Load({WriteMultiFrame(folder, 3, 4, 5)});
+    IGXDcmSeries* series = Load({WriteMultiFrame(folder, 4, 4, 5)});
     ASSERT_TRUE(Build(series));
     EXPECT_EQ(volume.dimX, 5);
     EXPECT_EQ(volume.dimY, 4);
-    EXPECT_EQ(volume.dimZ, 3);
+    EXPECT_EQ(volume.dimZ, 4);
     ExpectVector(volume.spacing, {0.75, 0.25, 2.0});
-    ExpectVector(volume.origin, {-40, -60, 100});
-    ExpectVector(volume.orientation, {0, 1, 0, 0, 0, -1, 1, 0, 0});
-    ASSERT_EQ(frames.size(), size_t(3 * 4 * 5));
-    for (int f = 0; f < 3; ++f) {
-        EXPECT_EQ(volume.slices[f], frames.data() + f * 20);
+    ExpectVector(volume.origin, {-34, -60, 100});
+    ExpectVector(volume.orientation, {0, 1, 0, 0, 0, -1, -1, 0, 0});
+    ASSERT_EQ(frames.size(), size_t(4 * 4 * 5));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(volume.slices[k], frames.data() + k * 20);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 5; ++c)
-                EXPECT_EQ(volume.slices[f][r * 5 + c], GeneratedImage::Fill(f, r, c));
+                EXPECT_EQ(volume.slices[k][r * 5 + c], GeneratedImage::Fill(3 - k, r, c));
     }
 }
 
 TEST_F(VolumeFromSeriesTest, MultiFrameObjectGivesTheFramesItsPixelDataHolds)
 {
-    // Number of Frames 5 over 2.5 frames of 4 x 5 values: the two whole frames.
-    IGXDcmSeries* series = Load({WriteMultiFrame(folder, 3, 4, 5, 5, 50)});
+    // Number of Frames 7 over 4.5 frames of 4 x 5 values: the four whole frames.
+    IGXDcmSeries* series = Load({WriteMultiFrame(folder, 5, 4, 5, 7, 90)});
     ASSERT_TRUE(Build(series));
-    EXPECT_EQ(volume.dimZ, 2);
+    EXPECT_EQ(volume.dimZ, 4);
     ExpectVector(volume.spacing, {0.75, 0.25, 2.0});
-    ASSERT_EQ(frames.size(), size_t(2 * 4 * 5));
-    for (int f = 0; f < 2; ++f) {
-        EXPECT_EQ(volume.slices[f], frames.data() + f * 20);
+    ASSERT_EQ(frames.size(), size_t(4 * 4 * 5));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(volume.slices[k], frames.data() + k * 20);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 5; ++c)
-                EXPECT_EQ(volume.slices[f][r * 5 + c], GeneratedImage::Fill(f, r, c));
+                EXPECT_EQ(volume.slices[k][r * 5 + c], GeneratedImage::Fill(3 - k, r, c));
     }
 }
 
-// 8-bit RGB pixels, all 200, for frames frames of 4 x 3 pixels.
+// 8-bit RGB pixels, all 200, for frames frames of 4 x 5 pixels.
 void PutColourPixels(DcmDataset& d, int frames)
 {
+    d.putAndInsertUint16(DCM_Rows, 4);
+    d.putAndInsertUint16(DCM_Columns, 5);
     d.putAndInsertUint16(DCM_SamplesPerPixel, 3);
     d.putAndInsertString(DCM_PhotometricInterpretation, "RGB");
     d.putAndInsertUint16(DCM_BitsAllocated, 8);
@@ -177,7 +150,7 @@ void PutColourPixels(DcmDataset& d, int frames)
     d.putAndInsertUint16(DCM_HighBit, 7);
     d.putAndInsertUint16(DCM_PixelRepresentation, 0);
     d.putAndInsertUint16(DCM_PlanarConfiguration, 0);
-    const std::vector<Uint8> rgb(size_t(frames) * 4 * 3 * 3, 200);
+    const std::vector<Uint8> rgb(size_t(frames) * 4 * 5 * 3, 200);
     d.putAndInsertUint8Array(DCM_PixelData, rgb.data(), rgb.size());
 }
 
@@ -207,7 +180,7 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
     TestFolder good;
     {
         Center first{CreateDcmDataCenter()};
-        for (const std::string& path : WriteAxialSeries(good, 2, 1.0, "9")) {
+        for (const std::string& path : WriteAxialSeries(good, 4, 1.0, "9")) {
             GXArray<IGXDcmObject*> objects;
             ASSERT_TRUE(first->LoadFile(path.c_str(), objects));
         }
@@ -224,20 +197,23 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
     };
     const Case cases[] = {
         {"one single-frame object", [](const TestFolder& f) { return WriteAxialSeries(f, 1, 1.0); }},
+        {"two slices", [](const TestFolder& f) { return WriteAxialSeries(f, 2, 1.0); }},
         {"an object with more rows",
          [](const TestFolder& f) {
-             return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 3}, {3, {0, 0, 2}}});
+             return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 5}, {3, {0, 0, 2}}, {4, {0, 0, 3}}});
          }},
         {"an object with fewer columns",
          [](const TestFolder& f) {
-             return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 4, 2}});
+             return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 4, 4}, {3, {0, 0, 2}}, {4, {0, 0, 3}}});
          }},
         {"one object of one frame",
          [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3)}; }},
+        {"one object of three frames",
+         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 3, 4, 5)}; }},
         {"one object claiming 4,000,000 frames over one",
-         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3, 4000000)}; }},
-        {"one colour object of 3 frames",
-         [](const TestFolder& f) { return std::vector<std::string>{WriteColourMultiFrame(f, 3)}; }},
+         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 5, 4000000)}; }},
+        {"one colour object of 4 frames",
+         [](const TestFolder& f) { return std::vector<std::string>{WriteColourMultiFrame(f, 4)}; }},
         {"SC_rgb_rle_2frame.dcm",
          [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_2frame.dcm")}; }},
         {"SC_rgb_rle_16bit_2frame.dcm",
@@ -246,14 +222,16 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
          [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_32bit_2frame.dcm")}; }},
         {"a colour slice",
          [](const TestFolder& f) {
-             std::vector<std::string> paths = WriteAxialSeries(f, 2, 1.0);
+             std::vector<std::string> paths = WriteAxialSeries(f, 3, 1.0);
              GeneratedImage colour;
              colour.sopInstanceUID += ".77";
              colour.seriesInstanceUID += ".1";
-             colour.instanceNumber = 3;
+             colour.instanceNumber = 4;
              colour.extra = [](DcmDataset& d) {
                  PutColourPixels(d, 1);
-                 d.putAndInsertString(DCM_ImagePositionPatient, "10\\20\\32");
+                 d.putAndInsertString(DCM_PixelSpacing, "0.5\\0.8");
+                 d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+                 d.putAndInsertString(DCM_ImagePositionPatient, "10\\20\\33");
              };
              paths.push_back(f.File("colour.dcm"));
              EXPECT_TRUE(colour.Save(paths.back()));
