@@ -15,6 +15,19 @@ FittedSize FitKeepingAspect(double columns, double rows, double width, double he
     return {width, width / aspect};
 }
 
+namespace {
+
+// The matrix is the pixel-aspect stretch along the image's rows, followed by turns and
+// mirrors whose determinant is +1 or -1: the size of its determinant is the stretch.
+double PixelAspectStretch(const GXMatrix2R2C& matrix)
+{
+    const auto& m = matrix.m;
+    const double stretch = std::fabs(double(m[0][0]) * m[1][1] - double(m[0][1]) * m[1][0]);
+    return stretch > 0 && std::isfinite(stretch) ? stretch : 1.0;
+}
+
+} // namespace
+
 bool DisplayTransform(int columns, int rows, const GXRectF& rect, const GXImagePresentationState& state,
                       GXMatrix3R3C& out)
 {
@@ -22,7 +35,9 @@ bool DisplayTransform(int columns, int rows, const GXRectF& rect, const GXImageP
     if (columns <= 0 || rows <= 0 || !(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h))
         return false;
     const double c = columns, r = rows;
-    const double aspect = c / r;
+    // The picture fitted is the stretched one, c x stretch wide and r high.
+    const double stretchedColumns = c * PixelAspectStretch(state.matrix);
+    const double aspect = stretchedColumns / r;
     double fittedWidth = w, fittedHeight = h;
     if (aspect < w / h)
         fittedWidth = std::trunc(h * aspect);
@@ -36,7 +51,7 @@ bool DisplayTransform(int columns, int rows, const GXRectF& rect, const GXImageP
     if (whole > 0 && zoomed % 2 != whole % 2)
         zoom = double(zoomed + 1) / double(whole);
 
-    const double scale = zoom * fittedWidth / c;
+    const double scale = zoom * fittedWidth / stretchedColumns;
     if (!(scale > 0) || !std::isfinite(scale))
         return false;
     double a[2][2];

@@ -19,11 +19,12 @@ struct FittedSize
 FittedSize FitKeepingAspect(double columns, double rows, double width, double height);
 
 // The display transform of a columns x rows image drawn into rect under the state: image
-// points (column, row) as row vectors to window points. The image is fitted into the
-// rectangle, zoomed (the zoomed size keeps the parity of the fitted size, so that centred
-// pictures stay on whole pixels), turned and mirrored by the state's matrix about its centre,
-// and its centre put on the rectangle's centre moved by the pan fractions. False for an
-// image without columns or rows or a rectangle without area.
+// points (column, row) as row vectors to window points. The image, stretched by the pixel
+// aspect that the state's matrix carries, is fitted into the rectangle (unturned), zoomed
+// (the zoomed size keeps the parity of the fitted size, so that centred pictures stay on
+// whole pixels), turned and mirrored by the state's matrix about its centre, and its centre
+// put on the rectangle's centre moved by the pan fractions. False for an image without
+// columns or rows or a rectangle without area.
 bool DisplayTransform(int columns, int rows, const GXRectF& rect, const GXImagePresentationState& state,
                       GXMatrix3R3C& out);
 

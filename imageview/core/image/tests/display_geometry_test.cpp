@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 GXPointF Map(const GXMatrix3R3C& transform, float x, float y)
@@ -106,16 +108,32 @@ TEST(DisplayGeometry, TurnsMirrorsAndPansAboutTheRectangleCentre)
     }
 }
 
-TEST(DisplayGeometry, StretchInTheMatrixWidensTheImage)
+TEST(DisplayGeometry, StretchInTheMatrixWidensThePictureThatIsFitted)
 {
-    GXImagePresentationState state;
-    state.matrix.m[0][0] = 2.0f;
-    GXMatrix3R3C transform;
-    ASSERT_TRUE(DisplayTransform(100, 100, GXRectF{0, 0, 200, 200}, state, transform));
-    const GXPointF left = Map(transform, 0, 0);
-    const GXPointF right = Map(transform, 100, 100);
-    EXPECT_NEAR(right.x - left.x, 400, 1e-3);
-    EXPECT_NEAR(right.y - left.y, 200, 1e-3);
+    // 100 x 100 pixels twice as wide as high: a 2:1 picture, 200 x 100 in a 200 x 200
+    // rectangle; turned a quarter, 100 x 200 about the same centre.
+    struct Case
+    {
+        const char* name;
+        void (*change)(GXMatrix2R2C&);
+        float left, top, right, bottom;
+    } cases[] = {
+        {"stretched", nullptr, 0, 50, 200, 150},
+        {"stretched and turned", GXMatrixProc::RotateCW, 50, 0, 150, 200},
+    };
+    for (const Case& c : cases) {
+        GXImagePresentationState state;
+        state.matrix.m[0][0] = 2.0f;
+        if (c.change)
+            c.change(state.matrix);
+        GXMatrix3R3C transform;
+        ASSERT_TRUE(DisplayTransform(100, 100, GXRectF{0, 0, 200, 200}, state, transform)) << c.name;
+        const GXPointF a = Map(transform, 0, 0), b = Map(transform, 100, 100);
+        EXPECT_NEAR(std::min(a.x, b.x), c.left, 1e-3) << c.name;
+        EXPECT_NEAR(std::min(a.y, b.y), c.top, 1e-3) << c.name;
+        EXPECT_NEAR(std::max(a.x, b.x), c.right, 1e-3) << c.name;
+        EXPECT_NEAR(std::max(a.y, b.y), c.bottom, 1e-3) << c.name;
+    }
 }
 
 TEST(DisplayGeometry, RefusesImagesWithoutSizeAndEmptyRectangles)

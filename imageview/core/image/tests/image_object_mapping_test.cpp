@@ -29,6 +29,45 @@ TEST(ImageObjectMapping, ImageCentreLandsOnTheRectangleCentre)
     EXPECT_NEAR(back[1], in[1], 1e-3);
 }
 
+TEST(ImageObjectMapping, NonSquarePixelsFitTheRectangleAsTheStretchedPicture)
+{
+    // A 100 x 100 image in a 400 x 300 rectangle. Rows 0.5 mm apart and columns 1 mm: a
+    // picture 100 mm wide and 50 mm high, fitted to the width as 400 x 200 from y = 50, 4
+    // window pixels per mm both ways. Rows 1 mm apart and columns 0.5 mm: 50 mm wide and
+    // 100 mm high, fitted to the height as 150 x 300 from x = 125, 3 pixels per mm.
+    const struct
+    {
+        double rowSpacing, columnSpacing;
+        GXPointF corners[4];
+        double pixelsPerMm;
+    } cases[] = {
+        {0.5, 1.0, {{0, 50}, {400, 50}, {0, 250}, {400, 250}}, 4.0},
+        {1.0, 0.5, {{125, 0}, {275, 0}, {125, 300}, {275, 300}}, 3.0},
+    };
+    const GXPointF imageCorners[4] = {{0, 0}, {100, 0}, {0, 100}, {100, 100}};
+    const GXRectF rect{0, 0, 400, 300};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.rowSpacing << " mm between rows, " << c.columnSpacing << " mm between columns");
+        SyntheticImage synthetic(100, 100, DcmImageGrey8, std::vector<uint8_t>(100 * 100), c.rowSpacing,
+                                 c.columnSpacing);
+        GXImageObject& image = synthetic.image;
+        for (int i = 0; i < 4; ++i) {
+            GXPointF window;
+            ASSERT_TRUE(image.ImageToRenderRectCoords(rect, imageCorners[i], window));
+            EXPECT_NEAR(window.x, c.corners[i].x, 1e-3) << "corner " << i;
+            EXPECT_NEAR(window.y, c.corners[i].y, 1e-3) << "corner " << i;
+        }
+        // 60 window pixels across and down from the centre measure 60 / pixels per mm.
+        GXPointF centre, across, down;
+        ASSERT_TRUE(image.RenderRectToImageCoords(rect, GXPointF{200, 150}, centre));
+        ASSERT_TRUE(image.RenderRectToImageCoords(rect, GXPointF{260, 150}, across));
+        ASSERT_TRUE(image.RenderRectToImageCoords(rect, GXPointF{200, 210}, down));
+        EXPECT_NEAR((across.x - centre.x) * c.columnSpacing, 60 / c.pixelsPerMm, 1e-3);
+        EXPECT_NEAR((down.y - centre.y) * c.rowSpacing, 60 / c.pixelsPerMm, 1e-3);
+    }
+}
+
 TEST(ImageObjectMapping, ImagesWithoutColumnsOrRowsHaveNoMapping)
 {
     GXImageObject unbound;
