@@ -2,6 +2,7 @@
 
 #include "core/graphics/GXGraphic.h"
 #include "core/graphics/MakeGraphic.h"
+#include "core/graphics/MeasureMath.h"
 #include "view2d/ImagoraModule.h"
 
 #include "GXGraphicMgr.h"
@@ -23,11 +24,33 @@ bool SamePoint(const GXPointF& a, const GXPointF& b)
     return GXGraphic::IsNear(a.x, b.x, StillDistance) && GXGraphic::IsNear(a.y, b.y, StillDistance);
 }
 
-bool MeasuresSomething(GXGraphic& graphic)
+// What the graphic would measure on square pixels of 1 mm: its length, angle or box area
+// in image pixels.
+double MeasureInPixels(GXGraphic& graphic)
+{
+    const GXArray<GXPointF>& points = graphic.GetPoints();
+    const double unit[2] = {1.0, 1.0};
+    if (graphic.IsType("LENGTH") && points.GetLength() == 2)
+        return SegmentLengthMm(points.GetValue(0), points.GetValue(1), unit);
+    if (graphic.IsType("ANGLE") && points.GetLength() == 3)
+        return AngleDegrees(points.GetValue(0), points.GetValue(1), points.GetValue(2), unit);
+    if (points.GetLength() != 2)
+        return 0.0;
+    const int width = int(std::fabs(points.GetValue(0).x - points.GetValue(1).x));
+    const int height = int(std::fabs(points.GetValue(0).y - points.GetValue(1).y));
+    if (graphic.IsType("RECTANGLE"))
+        return RectangleAreaMm2(width, height, unit);
+    return graphic.IsType("ELLIPSE") ? EllipseAreaMm2(width, height, unit) : 0.0;
+}
+
+// A finished graphic is kept when it measures something, or when its points are apart on
+// an image that gives no measurement (no pixel spacing): a drag, not a click.
+bool IsWorthKeeping(GXGraphic& graphic)
 {
     const GXGraphicResult& result = graphic.GetResult();
     return std::fabs(result.length) >= StillDistance || std::fabs(result.angle) >= StillDistance ||
-           std::fabs(result.area) >= StillDistance || graphic.IsType("SLICES");
+           std::fabs(result.area) >= StillDistance || graphic.IsType("SLICES") ||
+           MeasureInPixels(graphic) >= StillDistance;
 }
 
 // How many points a new graphic of the shape starts with, all on the press.
@@ -130,7 +153,7 @@ void GXPluginGraphic::EndDrawingStep(LPARAM lParam)
         }
     }
     std::unique_ptr<GXGraphic> finished = std::move(m_pending);
-    if (MeasuresSomething(*finished)) {
+    if (IsWorthKeeping(*finished)) {
         if (GXGraphicMgr* manager = Manager())
             manager->AddGraphic(finished->GetType().c_str(), finished->GetPoints(), true);
     }

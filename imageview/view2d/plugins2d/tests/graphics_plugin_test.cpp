@@ -39,9 +39,12 @@ bool IsOrange(uint32_t rgb)
     return rgb == 0xFF7F00;
 }
 
-class GraphicsPluginTest : public ::testing::Test
+// A real file in a 258 x 258 image window with its own plug-ins, and the mouse on it.
+class GraphicsFixture : public ::testing::Test
 {
   protected:
+    explicit GraphicsFixture(const char* file) : ct(TestFile(file)) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(ct.loaded);
@@ -80,9 +83,15 @@ class GraphicsPluginTest : public ::testing::Test
         }
     }
 
-    FileImage ct{TestFile("CT_small.dcm")};
+    FileImage ct;
     ShownWindow shown{258, 258, true};
     GXPluginGraphic* graphics = nullptr;
+};
+
+class GraphicsPluginTest : public GraphicsFixture
+{
+  protected:
+    GraphicsPluginTest() : GraphicsFixture("CT_small.dcm") {}
 };
 
 TEST_F(GraphicsPluginTest, ALengthIsDrawnEditedByAHandleAndItsBodyAndDeleted)
@@ -325,6 +334,100 @@ TEST_F(GraphicsPluginTest, TheCursorIsTheShapesAndOverAGraphicItsHoverCursor)
     Hover(41, 200); // off the graphic: the tool's cursor
     SendMessageW(hwnd(), WM_SETCURSOR, WPARAM(hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), LoadImagoraCursor(IDC_IMAGORA_WINDOW_LEVEL));
+}
+
+// image_dfl.dcm: a 512 x 512 grey image without Pixel Spacing, so nothing it shows measures
+// anything. It fills the inner 256 x 256 square from (1, 1), two image pixels per window pixel.
+class GraphicsWithoutSpacingTest : public GraphicsFixture
+{
+  protected:
+    GraphicsWithoutSpacingTest() : GraphicsFixture("image_dfl.dcm") {}
+    void SetUp() override
+    {
+        GraphicsFixture::SetUp();
+        ASSERT_EQ(ct.image.GetColumns(), 512);
+        ASSERT_FALSE(ct.object.AttributeExists(0x00280030)); // Pixel Spacing
+    }
+    static GXPointF At(int x, int y) { return GXPointF{(x - 1) * 2.0f, (y - 1) * 2.0f}; }
+    GXGraphic* Only()
+    {
+        return manager().GetCount() == 1 ? static_cast<GXGraphic*>(manager().GetGraphicAt(0)) : nullptr;
+    }
+};
+
+TEST_F(GraphicsWithoutSpacingTest, DraggedLengthsRectanglesAndEllipsesStayWithoutTextAndCanBeEdited)
+{
+    const struct
+    {
+        GXMouseMode2D mode;
+        const char* type;
+        POINT body;
+    } kinds[] = {
+        {GXMouseLength, "LENGTH", {101, 91}},       // the segment's middle
+        {GXMouseRectangle, "RECTANGLE", {101, 61}}, // the top edge
+        {GXMouseEllipse, "ELLIPSE", {101, 61}},     // the frame follows the box
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        shown.window.SetMouseMode2D(kind.mode);
+        Press(61, 61);
+        DragTo(141, 121);
+        GXGraphic* graphic = Only();
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->GetType(), kind.type);
+        ExpectPoints(graphic, {At(61, 61), At(141, 121)});
+        EXPECT_TRUE(graphic->GetLabel().empty());
+
+        // The body moves both points, the handle on the last point moves that point alone.
+        Press(kind.body.x, kind.body.y);
+        DragTo(kind.body.x + 10, kind.body.y + 20);
+        ExpectPoints(graphic, {At(71, 81), At(151, 141)});
+        Press(151, 141);
+        DragTo(171, 161);
+        ExpectPoints(graphic, {At(71, 81), At(171, 161)});
+        EXPECT_TRUE(graphic->GetLabel().empty());
+
+        Delete();
+        EXPECT_EQ(manager().GetCount(), 0);
+    }
+}
+
+TEST_F(GraphicsWithoutSpacingTest, ADrawnAngleStaysWithoutTextAndCanBeEdited)
+{
+    shown.window.SetMouseMode2D(GXMouseAngle);
+    Press(41, 41);
+    DragTo(101, 101);
+    Hover(161, 41);
+    Click(161, 41);
+    GXGraphic* angle = Only();
+    ASSERT_NE(angle, nullptr);
+    ExpectPoints(angle, {At(41, 41), At(101, 101), At(161, 41)});
+    EXPECT_TRUE(angle->GetLabel().empty());
+
+    // The first arm's middle moves the whole angle, handle 2 the vertex.
+    Press(71, 71);
+    DragTo(81, 91);
+    ExpectPoints(angle, {At(51, 61), At(111, 121), At(171, 61)});
+    Press(111, 121);
+    DragTo(111, 181);
+    ExpectPoints(angle, {At(51, 61), At(111, 181), At(171, 61)});
+
+    Delete();
+    EXPECT_EQ(manager().GetCount(), 0);
+}
+
+TEST_F(GraphicsWithoutSpacingTest, AClickOrABoxWithoutHeightStillLeavesNothing)
+{
+    for (GXMouseMode2D mode : {GXMouseLength, GXMouseRectangle, GXMouseEllipse}) {
+        shown.window.SetMouseMode2D(mode);
+        Click(60, 60);
+        EXPECT_EQ(manager().GetCount(), 0) << mode;
+        EXPECT_EQ(graphics->GetPending(), nullptr) << mode;
+    }
+    shown.window.SetMouseMode2D(GXMouseRectangle);
+    Press(61, 61);
+    DragTo(141, 61);
+    EXPECT_EQ(manager().GetCount(), 0);
 }
 
 TEST(GraphicsPluginLifetime, AClosedWindowLeavesItsImagesGraphicsWithoutAWindow)
