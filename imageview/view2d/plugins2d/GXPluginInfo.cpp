@@ -62,6 +62,7 @@ void GXPluginInfo::BuildCornerTexts(bool hidePatientData)
     m_leftBottom = BuildCornerText(image, config->GetLeftBottomItems(), hidePatientData);
     m_rightTop = BuildCornerText(image, config->GetRightTopItems(), hidePatientData);
     m_rightBottom = BuildCornerText(image, config->GetRightBottomItems(), hidePatientData);
+    m_readOut = ReadOut();
 }
 
 void GXPluginInfo::Draw(HDC dc, RECT rect)
@@ -83,12 +84,12 @@ void GXPluginInfo::Draw(HDC dc, RECT rect)
     writer.Write(m_rightBottom, Gdiplus::StringAlignmentFar, Gdiplus::StringAlignmentFar);
 }
 
-std::wstring GXPluginInfo::ReadOutAt(int x, int y)
+std::wstring GXPluginInfo::ReadOut()
 {
-    IGXImageObject* image = m_host->GetDataObject();
-    IGXDcmObject* object = image->GetDcmObject();
+    IGXImageObject* image = m_host && m_pointerOver ? m_host->GetDataObject() : nullptr;
+    IGXDcmObject* object = image ? image->GetDcmObject() : nullptr;
     GXPointF point;
-    if (!object || !m_host->ScreenToImageCoords(GXPointF{float(x), float(y)}, point))
+    if (!object || !m_host->ScreenToImageCoords(GXPointF{float(m_pointer.x), float(m_pointer.y)}, point))
         return std::wstring();
     const int column = int(point.x), row = int(point.y);
     if (column < 0 || column >= object->GetColumns() || row < 0 || row >= object->GetRows())
@@ -105,9 +106,9 @@ bool GXPluginInfo::OnMessage(UINT msg, WPARAM, LPARAM lParam)
 {
     if (msg != WM_MOUSEMOVE && msg != WM_MOUSELEAVE)
         return false;
-    std::wstring line;
-    if (msg == WM_MOUSEMOVE && m_host && m_host->GetDataObject())
-        line = ReadOutAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
+    m_pointerOver = msg == WM_MOUSEMOVE;
+    m_pointer = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    const std::wstring line = ReadOut();
     if (line != m_readOut) {
         m_readOut = line;
         if (m_host)

@@ -1,7 +1,7 @@
 #pragma once
 // "OVERINFO": DICOM attribute values in the four corners of the image, laid out by the
 // display configuration, with patient data masked on request, and a pixel read-out line
-// above the bottom-left corner while the mouse moves over a grey image.
+// above the bottom-left corner while the pointer rests over a grey image.
 #include "IGXCtrlPlugin.h"
 
 #include <GXPtrArray.h>
@@ -17,12 +17,13 @@ public:
     const char* GetName() override { return "OVERINFO"; }
     void SetEnable(bool enable) override { m_enabled = enable; }
     void SetPluginHost(IPluginHost* host) override { m_host = host; }
-    // Keeps the read-out line; never consumes the message.
+    // Keeps the pointer's point and the read-out line; never consumes the message.
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Draw(HDC dc, RECT rect) override;
     void SetTextColor(unsigned long argb) override { m_textColor = argb; }
 
-    // Rebuilds the four corner texts of the shown image.
+    // Rebuilds the four corner texts and the read-out line of the shown image, so that
+    // paging, a new series or new pixels never leave another image's value on screen.
     void BuildCornerTexts(bool hidePatientData);
     // The text of one corner: its items (OverlayInfoItem*) in order, each value between its
     // prefix and suffix; items without a value are left out.
@@ -35,8 +36,9 @@ public:
     const std::wstring& GetReadOutLine() const { return m_readOut; }
 
 protected:
-    // "X: %d Y: %d Val: %d" for a window point over a grey pixel of the shown image, else "".
-    std::wstring ReadOutAt(int x, int y);
+    // "X: %d Y: %d Val: %d" for the pointer's point over a grey pixel of the shown image,
+    // else "".
+    std::wstring ReadOut();
 
     bool m_enabled = true;
     IPluginHost* m_host = nullptr;
@@ -47,4 +49,7 @@ protected:
     std::wstring m_rightBottom;
     unsigned long m_textColor = 0xFFFFEC8B;
     std::wstring m_readOut;
+    // The pointer's last point in the window, while it is over the window.
+    bool m_pointerOver = false;
+    POINT m_pointer{};
 };
