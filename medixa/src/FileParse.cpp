@@ -5,7 +5,6 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcistrmf.h>
 #include <dcmtk/dcmdata/dcsequen.h>
-#include <dcmtk/dcmdata/dcxfer.h>
 
 #include <algorithm>
 #include <utility>
@@ -83,29 +82,37 @@ class ParseStream : public DcmInputFileStream
     mutable bool m_exhausted = false;
 };
 
-// True when the stream goes on with a tag greater than Pixel Data's; the stream stays where it is.
-bool PixelDataIsFollowedByAnElement(DcmInputStream& stream, E_TransferSyntax syntax)
+// The elements after the top-level Pixel Data, read one at a time while each has a greater
+// tag than the one before it: anything out of order (zero bytes read as elements (0000,0000),
+// a second Data Set Trailing Padding) ends the dataset, wherever it starts.
+class ElementsAfterPixelData : public DcmItem
 {
-    Uint8 bytes[4] = {};
-    stream.mark();
-    const offile_off_t got = stream.read(bytes, sizeof(bytes));
-    stream.putback();
-    if (got != offile_off_t(sizeof(bytes)))
-        return false;
-    const bool bigEndian = DcmXfer(syntax).isBigEndian();
-    const auto word = [&](int at) {
-        return bigEndian ? Uint16(bytes[at] << 8 | bytes[at + 1]) : Uint16(bytes[at + 1] << 8 | bytes[at]);
-    };
-    return DcmTagKey(word(0), word(2)) > DCM_PixelData;
-}
+  public:
+    ElementsAfterPixelData() : DcmItem(DCM_ItemTag, DCM_UndefinedLength) {}
+
+    OFCondition Read(DcmInputStream& stream, E_TransferSyntax syntax)
+    {
+        transferInit();
+        DcmTagKey last = DCM_PixelData;
+        OFCondition status = EC_Normal;
+        while (status.good() && !stream.eos()) {
+            DcmTag tag;
+            Uint32 length = 0, headerBytes = 0;
+            if (readTagAndLength(stream, syntax, tag, length, headerBytes).bad() || !(tag > last))
+                break;
+            status = readSubElement(stream, tag, length, syntax, EGL_noChange, DCM_MaxReadLength);
+            last = tag;
+        }
+        transferEnd();
+        return status;
+    }
+};
 
 // Reads the elements after the top-level Pixel Data into the dataset.
 OFCondition ReadAfterPixelData(DcmInputStream& stream, DcmDataset& dataset)
 {
-    DcmItem rest(DCM_ItemTag, DCM_UndefinedLength);
-    rest.transferInit();
-    const OFCondition status = rest.read(stream, dataset.getOriginalXfer(), EGL_noChange, DCM_MaxReadLength);
-    rest.transferEnd();
+    ElementsAfterPixelData rest;
+    const OFCondition status = rest.Read(stream, dataset.getOriginalXfer());
     while (rest.card() > 0)
         dataset.insert(rest.remove(0ul), OFTrue);
     return status;
@@ -155,8 +162,7 @@ OFCondition ParseDicomFile(DcmFileFormat& file, const char* path)
     status = file.read(stream, EXS_Unknown, EGL_noChange, DCM_MaxReadLength);
     file.transferEnd();
     DcmDataset& dataset = *file.getDataset();
-    if (status.good() && dataset.tagExists(DCM_PixelData) && !stream.eos() &&
-        PixelDataIsFollowedByAnElement(stream, dataset.getOriginalXfer()))
+    if (status.good() && dataset.tagExists(DCM_PixelData))
         status = ReadAfterPixelData(stream, dataset);
     if (stream.Exhausted()) {
         status = stackBudgetSpent;

@@ -24,8 +24,9 @@ const unsigned long maximumItemElements = 16384;
 //   at most half of the calling thread's remaining stack: a file nested too deep for that is
 //   refused before the stack runs out, one that fits is measured before anything else walks it.
 // - A file with an item of more than maximumItemElements elements is refused.
-// - After the top-level Pixel Data, the dataset goes on only with an element that may follow it
-//   (a greater tag); trailing padding of zero bytes, or anything else out of order, ends it.
+// - After the top-level Pixel Data, the dataset goes on only with elements that may follow it,
+//   each with a greater tag than the one before; padding of zero bytes, or anything else out of
+//   order, ends it.
 OFCondition ParseDicomFile(DcmFileFormat& file, const char* path);
 
 // How deep the sequences of top nest, and the most elements one of its items holds. The walk

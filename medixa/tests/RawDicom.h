@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 // DICOM files written byte by byte, for structures that DCMTK's own writer cannot make: it
 // recurses as deep as the sequences nest.
 class RawDicom
@@ -94,7 +96,35 @@ class RawDicom
     bool Save(const std::string& path, const std::string& sopClass, const std::string& sopInstance,
               const Bytes& dataset) const
     {
-        const std::string syntax = m_explicit ? "1.2.840.10008.1.2.1" : "1.2.840.10008.1.2";
+        return SaveAs(path, m_explicit ? "1.2.840.10008.1.2.1" : "1.2.840.10008.1.2", sopClass, sopInstance,
+                      dataset);
+    }
+
+    // The same in Deflated Explicit VR Little Endian: deflated is a raw deflate stream of
+    // the dataset (Deflate and DeflateEnd), which may go on after the dataset.
+    static bool SaveDeflated(const std::string& path, const std::string& sopClass,
+                             const std::string& sopInstance, const Bytes& deflated)
+    {
+        return SaveAs(path, "1.2.840.10008.1.2.1.99", sopClass, sopInstance, deflated);
+    }
+
+    // bytes deflated by a compressor of their own that ends in a full flush: such pieces
+    // follow each other in one stream, so that a piece repeated stands for its bytes repeated.
+    static Bytes Deflate(const Bytes& bytes) { return Compressed(bytes, Z_FULL_FLUSH); }
+    // The last block of a deflate stream.
+    static Bytes DeflateEnd() { return Compressed({}, Z_FINISH); }
+
+    static void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+    static Bytes Concat(Bytes first, const Bytes& second)
+    {
+        Append(first, second);
+        return first;
+    }
+
+  private:
+    static bool SaveAs(const std::string& path, const std::string& syntax, const std::string& sopClass,
+                       const std::string& sopInstance, const Bytes& dataset)
+    {
         Bytes meta;
         Append(meta, Header(true, 0x00020001, "OB", 2));
         meta.push_back(0);
@@ -114,14 +144,20 @@ class RawDicom
         return bool(out);
     }
 
-    static void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
-    static Bytes Concat(Bytes first, const Bytes& second)
+    static Bytes Compressed(const Bytes& bytes, int flush)
     {
-        Append(first, second);
-        return first;
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        Bytes out(deflateBound(&stream, uLong(bytes.size())) + 16);
+        stream.next_in = const_cast<Bytef*>(bytes.data());
+        stream.avail_in = uInt(bytes.size());
+        stream.next_out = out.data();
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        out.resize(stream.total_out);
+        deflateEnd(&stream);
+        return out;
     }
-
-  private:
     static Bytes Delimiter(uint16_t element, uint32_t length)
     {
         Bytes bytes;

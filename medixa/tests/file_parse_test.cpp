@@ -5,6 +5,7 @@
 #include "GXDcmUtil.h"
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,54 @@ TEST(TrailingPadding, ElementsThatMayFollowPixelDataAreRead)
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ("(7FE0,0010)", listed[listed.size() - 2]);
     EXPECT_EQ(trailingPadding, listed.back());
+}
+
+// The dataset of a pydicom test file in Explicit VR Little Endian, with its SOP class and instance.
+struct TestDataset
+{
+    RawDicom::Bytes bytes;
+    std::string sopClass, sopInstance;
+};
+
+TestDataset DatasetOf(const std::string& name)
+{
+    DcmFileFormat file;
+    EXPECT_TRUE(file.loadFile(TestFile(name).c_str()).good());
+    OFString sopClass, sopInstance;
+    file.getDataset()->findAndGetOFString(DCM_SOPClassUID, sopClass);
+    file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, sopInstance);
+    const RawDicom::Bytes bytes = FileBytes(TestFile(name));
+    const uint32_t metaLength = bytes[140] | bytes[141] << 8 | bytes[142] << 16 | uint32_t(bytes[143]) << 24;
+    return {RawDicom::Bytes(bytes.begin() + 144 + metaLength, bytes.end()), sopClass.c_str(),
+            sopInstance.c_str()};
+}
+
+TEST(TrailingPadding, ZeroBytesAfterTheLastElementEndTheDataset)
+{
+    // CT_small ends with Pixel Data and Data Set Trailing Padding; after that come 1 MB of
+    // zero bytes, plain and inside the deflate stream. Each 8 of them would otherwise read as
+    // an element (0000,0000), and be refused as a repeat one after the other.
+    const TestDataset ct = DatasetOf("CT_small.dcm");
+    const std::string padded = TemporaryPath("ZerosAfterTheDataset");
+    for (const bool deflated : {false, true}) {
+        SCOPED_TRACE(deflated ? "deflated" : "plain");
+        const RawDicom::Bytes zeros(1 << 20, 0);
+        if (deflated) {
+            const RawDicom::Bytes stream =
+                RawDicom::Concat(RawDicom::Concat(RawDicom::Deflate(ct.bytes), RawDicom::Deflate(zeros)),
+                                 RawDicom::DeflateEnd());
+            ASSERT_TRUE(RawDicom::SaveDeflated(padded, ct.sopClass, ct.sopInstance, stream));
+        } else {
+            ASSERT_TRUE(
+                RawDicom(true).Save(padded, ct.sopClass, ct.sopInstance, RawDicom::Concat(ct.bytes, zeros)));
+        }
+        GXDcmFile file;
+        ASSERT_TRUE(file.LoadFile(padded.c_str(), false));
+        EXPECT_TRUE(file.GetDataset()->TagExists(0x7FE00010));
+        EXPECT_TRUE(file.GetDataset()->TagExists(0xFFFCFFFC));
+        EXPECT_FALSE(file.GetDataset()->TagExists(0x00000000));
+    }
+    std::filesystem::remove(padded);
 }
 
 } // namespace

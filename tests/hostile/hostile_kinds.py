@@ -10,6 +10,7 @@ import io
 import random
 import re
 import struct
+import zlib
 
 import pydicom
 from pydicom.uid import generate_uid
@@ -215,6 +216,81 @@ def many_elements(sources, count, in_item):
 def trailing_bytes(sources, name, size, fill):
     def make():
         return encode(sources.get(name, f"trailing {size} {fill}")) + fill * size
+
+    return make
+
+
+# --- Large contents: many items, deflated datasets --------------------------------------
+
+# A private group that CT_small does not use, its sequence and its OB element.
+PRIVATE_GROUP = 0x0031
+PRIVATE_SEQUENCE, PRIVATE_OB = 0x00311010, 0x00311011
+# Stands for a value in encode()'s output until splice puts the real bytes there.
+MARKER = b"HOSTILE-MARKER"
+# Runs longer than this are deflated once and the compressed block repeated.
+RUN_BLOCK = 1 << 26
+
+
+class Run:
+    """count copies of unit: written without building them all where the file is deflated."""
+
+    def __init__(self, unit, count):
+        self.unit, self.count = unit, count
+
+
+def raw_deflate(data):
+    """A deflate segment of data from a fresh compressor, ending in a full flush: such
+    segments put one after the other form one raw deflate stream."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -zlib.MAX_WBITS)
+    return compressor.compress(data) + compressor.flush(zlib.Z_FULL_FLUSH)
+
+
+def deflate_pieces(pieces):
+    out = []
+    for piece in pieces:
+        if not isinstance(piece, Run):
+            out.append(raw_deflate(piece))
+            continue
+        per_block = max(1, RUN_BLOCK // len(piece.unit))
+        blocks, rest = divmod(piece.count, per_block)
+        if blocks:
+            out.append(raw_deflate(piece.unit * per_block) * blocks)
+        if rest:
+            out.append(raw_deflate(piece.unit * rest))
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -zlib.MAX_WBITS)
+    out.append(compressor.flush(zlib.Z_FINISH))
+    return b"".join(out)
+
+
+def splice(ds, tag=None, vr=None, contents=(), undefined=False, deflate=False, after=()):
+    """ds encoded, with element tag (when given) holding contents (bytes and Runs) under a
+    length of undefined or their size, the pieces of after following the dataset, and the
+    dataset and what follows deflated when asked."""
+    if tag is not None:
+        put_raw(ds, tag, vr, MARKER, UNDEFINED if undefined else None)
+    data = encode(ds)
+    meta_end = 144 + struct.unpack_from("<I", data, 140)[0]
+    pieces = [data[meta_end:]]
+    if tag is not None:
+        at = data.index(MARKER)
+        if not undefined:
+            size = sum(len(p) if not isinstance(p, Run) else len(p.unit) * p.count for p in contents)
+            data = data[:at - 4] + struct.pack("<I", size) + data[at:]
+        pieces = [data[meta_end:at], *contents, data[at + len(MARKER):]]
+    pieces += after
+    if deflate:
+        return data[:meta_end] + deflate_pieces(pieces)
+    return data[:meta_end] + b"".join(p if not isinstance(p, Run) else p.unit * p.count for p in pieces)
+
+
+def large_contents(sources, tag, vr, contents, undefined=False, deflate=False, after=()):
+    """CT_small with element tag of contents() (none when tag is None), deflated when asked."""
+    def make():
+        ds = sources.get("CT_small.dcm", f"large {tag} {deflate} {len(after)}")
+        use_transfer_syntax(ds, DEFLATED if deflate else EXPLICIT_LE)
+        if tag is not None and tag >> 16 == PRIVATE_GROUP:
+            ds.add_new(PRIVATE_GROUP << 16 | 0x0010, "LO", "HOSTILE CONTENTS")
+        return splice(ds, tag, vr, contents(), undefined, deflate, after)
 
     return make
 
@@ -538,6 +614,10 @@ def known_kinds(sources):
                       with_source(sources, name, "frames of fragments", [frames_of_fragments(frames, parts)])))
     kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
     kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
+    # What follows a dataset, plain and inside the deflate stream.
+    kinds.append(("CT zero padding 16 MB", trailing_bytes(sources, "CT_small.dcm", 16_000_000, b"\0")))
+    kinds.append(("deflated CT zero padding 512 MB",
+                  large_contents(sources, None, None, list, deflate=True, after=[Run(b"\0", 512 << 20)])))
     # The usual value mutations: the first few of each kind on the CT, those of the pixel
     # format on the other images.
     for name in NATIVE_SOURCES:
