@@ -118,7 +118,10 @@ void GXVisualWindow::OnLoadProgress(const GXLoadProgress& progress)
 {
     // The request id is compared on the UI thread: the loader may report before the
     // control has stored the id that its request returned.
-    SendLoadEvent(GetWindow(), kLoadProgressMessage, progress);
+    LoadCount ignored;
+    if (m_pendingProgress.Put({progress.id, progress.done, progress.total}) &&
+        !PostMessageW(GetWindow(), kLoadProgressMessage, 0, 0))
+        m_pendingProgress.Take(ignored); // no window to tell: the next progress tries again
 }
 
 void GXVisualWindow::OnLoadFinished(const GXLoadProgress& result)
@@ -153,21 +156,24 @@ unsigned long GXVisualWindow::GetWndStyleEx() const
 
 LRESULT GXVisualWindow::HandleCustomerMessage(UINT msg, WPARAM wParam, LPARAM lParam, int& handled)
 {
-    if (msg == WM_TIMER && wParam == PlaybackTimer) {
-        PlaybackTick();
+    if (msg == WM_TIMER && (wParam == PlaybackTimer || wParam == ProgressTimer)) {
+        if (wParam == PlaybackTimer)
+            PlaybackTick();
+        else
+            OnProgressTimer();
         handled = 1;
         return 0;
     }
-    if ((msg == kLoadProgressMessage || msg == kLoadFinishedMessage) && wParam && !m_releasing) {
+    if (msg == kLoadProgressMessage && !m_releasing) {
+        TakeLoadProgress();
+        return 0;
+    }
+    if (msg == kLoadFinishedMessage && wParam && !m_releasing) {
         const GXLoadProgress& record = *reinterpret_cast<const GXLoadProgress*>(wParam);
-        if (msg == kLoadProgressMessage) {
-            if (record.id != 0 && record.id == m_mainRequest)
-                ShowProgress(record.done, record.total, nullptr);
-        } else if (record.id != 0 && record.id == m_mainRequest) {
+        if (record.id != 0 && record.id == m_mainRequest)
             OnSeriesLoaded(record);
-        } else if (record.id != 0 && record.id == m_4DRequest) {
+        else if (record.id != 0 && record.id == m_4DRequest)
             OnPhasesLoaded();
-        }
         return 0;
     }
     return GXWindowBase::HandleCustomerMessage(msg, wParam, lParam, handled);

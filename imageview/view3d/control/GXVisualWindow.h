@@ -3,9 +3,11 @@
 // coronal MPR windows, and a fourth pane shared by the 3D window and the window of the
 // planned-slice path) over a data center of its own. The data center's events come on its
 // loader thread and are handed to the control's window, so that everything here runs on
-// the UI thread while the loader thread waits.
+// the UI thread: the newest progress through a posted message, the loader going on; the
+// finished event while the loader thread waits.
 #include "core/Listeners.h"
 #include "view3d/control/PaneLayout.h"
+#include "view3d/control/PendingProgress.h"
 #include "view3d/mpr/MPRBuilder.h"
 #include "view3d/phases/PhaseVolume.h"
 #include "view3d/vr/VRBuilder.h"
@@ -69,6 +71,9 @@ class GXVisualWindow : public GXWindowBase,
     // Messages of the control window.
     static constexpr UINT_PTR PlaybackTimer = 34;
     static constexpr UINT PlaybackInterval = 100;
+    // The bar follows the loader at most once in this interval.
+    static constexpr UINT_PTR ProgressTimer = 35;
+    static constexpr UINT ProgressInterval = 100;
 
     // Starts GDI+, makes the data center and listens to it and to both builders; no window.
     GXVisualWindow();
@@ -154,7 +159,8 @@ class GXVisualWindow : public GXWindowBase,
     void RegisterCallback(IGXVisualCtrlCallback* callback) override;
     void UnRegisterCallback(IGXVisualCtrlCallback* callback) override;
 
-    // IGXDcmDataCenterCallback (loader thread): copies go to the window.
+    // IGXDcmDataCenterCallback (loader thread): the progress waits for the window, which
+    // is told by a posted message; a copy of the finished event is sent to the window.
     void OnLoadProgress(const GXLoadProgress& progress) override;
     void OnLoadFinished(const GXLoadProgress& result) override;
 
@@ -211,6 +217,8 @@ class GXVisualWindow : public GXWindowBase,
     bool IsMaximised() const { return m_maximised; }
     bool IsBusy() const { return m_busy; }
     const std::string& GetProgressText() const { return m_progressText; }
+    int GetProgressDone() const { return m_progressDone; }
+    int GetProgressTotal() const { return m_progressTotal; }
     const V3VolumeData& GetVolume() const { return m_volume; }
     IGXDcmDataCenter* GetDataCenter() { return m_dataCenter; }
     MPRBuilder& GetMPRBuilder() { return m_mprBuilder; }
@@ -238,6 +246,15 @@ class GXVisualWindow : public GXWindowBase,
     }
 
     // VisualLoading.cpp
+    // Takes the newest progress of the main request to the bar.
+    void TakeLoadProgress();
+    // The bar painted when its percentage changed, at most once a progress interval
+    // except at its end, which is painted at once.
+    void ShowLoadProgress(int done, int total);
+    void OnProgressTimer();
+    // Busy, the image windows hidden and the bar's numbers and text stored.
+    void EnterBusy(int done, int total, const char* text);
+    void PaintNow();
     void OnSeriesLoaded(const GXLoadProgress& record);
     void OnPhasesLoaded();
     // Clears both builders, then frees what they read: slice table and phase volumes.
@@ -250,6 +267,9 @@ class GXVisualWindow : public GXWindowBase,
     void HideImageWindows();
 
     // VisualPanes.cpp
+    // The bar's fraction done / total (0 when total is 0) and its percentage.
+    float ProgressFraction() const;
+    int ProgressPercent() const;
     void DrawProgress(HDC dc, const RECT& client);
     void DrawSeparators(HDC dc);
     void OnWheel(GXImageWindow* window, WPARAM wParam);
@@ -300,6 +320,13 @@ class GXVisualWindow : public GXWindowBase,
     int m_progressDone = 0;
     int m_progressTotal = 0;
     std::string m_progressText;
+    PendingProgress m_pendingProgress;
+    // The percentage on screen.
+    static constexpr int NoPercent = -1;
+    int m_paintedPercent = NoPercent;
+    bool m_progressTimerOn = false;
+    // A percentage waits for the progress timer.
+    bool m_progressWaits = false;
     std::vector<IGXVisualCtrlCallback*> m_callbacks;
     std::vector<int16_t*> m_sliceTable;
     std::vector<int16_t> m_ownedFrames;

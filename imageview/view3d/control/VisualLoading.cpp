@@ -69,6 +69,12 @@ bool GXVisualWindow::Stop4D()
 
 void GXVisualWindow::ShowProgress(int done, int total, const char* text)
 {
+    EnterBusy(done, total, text);
+    PaintNow();
+}
+
+void GXVisualWindow::EnterBusy(int done, int total, const char* text)
+{
     m_busy = true;
     HideImageWindows();
     if (done >= 0 && total >= 0) {
@@ -76,10 +82,50 @@ void GXVisualWindow::ShowProgress(int done, int total, const char* text)
         m_progressTotal = total;
     }
     m_progressText = text ? text : "";
+}
+
+void GXVisualWindow::PaintNow()
+{
     if (HWND window = GetWindow()) {
         InvalidateRect(window, nullptr, TRUE);
         ::UpdateWindow(window);
     }
+}
+
+void GXVisualWindow::TakeLoadProgress()
+{
+    LoadCount newest;
+    if (m_pendingProgress.Take(newest) && newest.request != 0 && newest.request == m_mainRequest)
+        ShowLoadProgress(newest.done, newest.total);
+}
+
+void GXVisualWindow::ShowLoadProgress(int done, int total)
+{
+    EnterBusy(done, total, nullptr);
+    if (ProgressPercent() == m_paintedPercent)
+        return;
+    if (m_progressTimerOn && done < total) {
+        m_progressWaits = true;
+        return;
+    }
+    m_progressWaits = false;
+    PaintNow();
+    if (!m_progressTimerOn && GetWindow()) {
+        SetTimer(GetWindow(), ProgressTimer, ProgressInterval, nullptr);
+        m_progressTimerOn = true;
+    }
+}
+
+void GXVisualWindow::OnProgressTimer()
+{
+    if (m_progressWaits && m_busy) {
+        m_progressWaits = false;
+        PaintNow();
+        return;
+    }
+    KillTimer(GetWindow(), ProgressTimer);
+    m_progressTimerOn = false;
+    m_progressWaits = false;
 }
 
 void GXVisualWindow::HideImageWindows()
@@ -110,6 +156,8 @@ IGXDcmSeries* GXVisualWindow::FirstSeries()
 
 void GXVisualWindow::OnSeriesLoaded(const GXLoadProgress& record)
 {
+    // The last progress may still wait behind this event: the bar shows its end first.
+    TakeLoadProgress();
     ShowProgress(record.done, record.total, "Initializing...");
     ClearData();
     IGXDcmSeries* series = FirstSeries();

@@ -100,10 +100,12 @@ LRESULT GXVisualWindow::OnPaint(WPARAM, LPARAM, int& handled)
         graphics.DrawRectangle(&frame, int(client.left), int(client.top), int(client.right) - 1,
                                int(client.bottom) - 1);
     }
-    if (m_busy)
+    if (m_busy) {
         DrawProgress(canvas.Dc(), client);
-    else
+    } else {
         DrawSeparators(canvas.Dc());
+        m_paintedPercent = NoPercent;
+    }
     BitBlt(dc, 0, 0, width, height, canvas.Dc(), 0, 0, SRCCOPY);
     EndPaint(control, &paint);
     handled = 1;
@@ -127,11 +129,21 @@ void GXVisualWindow::DrawSeparators(HDC dc)
     }
 }
 
+float GXVisualWindow::ProgressFraction() const
+{
+    return m_progressTotal != 0 ? float(m_progressDone) / float(m_progressTotal) : 0.0f;
+}
+
+int GXVisualWindow::ProgressPercent() const
+{
+    return int(ProgressFraction() * 100.0f);
+}
+
 void GXVisualWindow::DrawProgress(HDC dc, const RECT& client)
 {
     const int x0 = (client.left + client.right) / 2 - BarWidth / 2;
     const int y0 = (client.top + client.bottom) / 2 - BarHeight / 2;
-    const float fraction = m_progressTotal != 0 ? float(m_progressDone) / float(m_progressTotal) : 0.0f;
+    const float fraction = ProgressFraction();
     Gdiplus::Graphics graphics(dc);
     Gdiplus::Pen outline(Gdiplus::Color(0xFFFFFFFF), 1.0f);
     graphics.DrawRectangle(&outline, x0, y0, BarWidth, BarHeight);
@@ -139,7 +151,8 @@ void GXVisualWindow::DrawProgress(HDC dc, const RECT& client)
     graphics.FillRectangle(&bar, x0 + 1, y0 + 1, int(fraction * float(BarWidth - 1)), BarHeight - 2);
 
     char percent[16];
-    snprintf(percent, sizeof percent, "%d%%", int(fraction * 100.0f));
+    snprintf(percent, sizeof percent, "%d%%", ProgressPercent());
+    m_paintedPercent = m_progressText.empty() ? ProgressPercent() : NoPercent;
     const std::string& text = m_progressText.empty() ? std::string(percent) : m_progressText;
     const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     std::wstring wide(size_t(std::max(length, 1)), L'\0');
