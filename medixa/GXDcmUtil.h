@@ -78,6 +78,11 @@ class GXDcmUtil
     // new owned rows x columns values, or into the caller's buffer of at least that count.
     static bool GetImagePixelData(const DcmImageInputData* data, GXData2D<short>& pixels);
     static bool GetImagePixelData(const DcmImageInputData* data, short* buffer, unsigned int count);
+    // Stored values of a grey record through value x factor + addend, rounded to the nearest
+    // whole number and clamped to the 16-bit range, into the caller's buffer of at least
+    // rows x columns values. False for other records.
+    static bool GetMappedPixelData(const DcmImageInputData* data, double factor, double addend, short* buffer,
+                                   unsigned int count);
     // The pixels of an RGB or ARGB record as 0x00RRGGBB values.
     static bool GetImagePixelData(const DcmImageInputData* data, GXData2D<unsigned long>& pixels);
 

@@ -163,6 +163,20 @@ bool GXDcmUtil::GetImagePixelData(const DcmImageInputData* data, short* buffer, 
     });
 }
 
+bool GXDcmUtil::GetMappedPixelData(const DcmImageInputData* data, double factor, double addend, short* buffer,
+                                   unsigned int count)
+{
+    if (!data || !buffer || count < PixelCount(*data))
+        return false;
+    return VisitGrey(*data, [&](auto values, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const double mapped = std::nearbyint(double(values[i]) * factor + addend);
+            // Also a NaN ends up in range.
+            buffer[i] = short(mapped >= SHRT_MAX ? SHRT_MAX : mapped > SHRT_MIN ? mapped : SHRT_MIN);
+        }
+    });
+}
+
 bool GXDcmUtil::GetImagePixelData(const DcmImageInputData* data, GXData2D<short>& pixels)
 {
     if (!data || !DcmIsGreyKind(data->kind) || !IsComplete(*data) || !pixels.Create(data->rows, data->columns))

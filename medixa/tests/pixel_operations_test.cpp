@@ -127,6 +127,27 @@ TEST(PixelRecords, SixteenBitValuesClampedToTheirRange)
     data.Release();
 }
 
+TEST(PixelRecords, MappedValuesAreRoundedAndClampedToSixteenBits)
+{
+    DcmImageInputData data = MakeRecord<uint16_t>(DcmImageUnsigned16, 1, 6, {0, 1, 3, 32768, 40000, 65535});
+    short values[6] = {};
+    EXPECT_FALSE(GXDcmUtil::GetMappedPixelData(&data, 1, 0, values, 5));
+    // Shifted by -32768: the whole unsigned range in order.
+    ASSERT_TRUE(GXDcmUtil::GetMappedPixelData(&data, 1, -32768, values, 6));
+    EXPECT_EQ((std::vector<short>{-32768, -32767, -32765, 0, 7232, 32767}),
+              std::vector<short>(values, values + 6));
+    // Halved with 0.25 added: 0.25, 0.75, 1.75, ... round to the nearest whole number; the
+    // top is clamped.
+    ASSERT_TRUE(GXDcmUtil::GetMappedPixelData(&data, 0.5, 0.25, values, 6));
+    EXPECT_EQ((std::vector<short>{0, 1, 2, 16384, 20000, 32767}), std::vector<short>(values, values + 6));
+    ASSERT_TRUE(GXDcmUtil::GetMappedPixelData(&data, -1, 0, values, 6));
+    EXPECT_EQ(-32768, values[5]);
+    DcmImageInputData rgb = MakeRecord<uint8_t>(DcmImageRGB, 1, 1, {1, 2, 3});
+    EXPECT_FALSE(GXDcmUtil::GetMappedPixelData(&rgb, 1, 0, values, 6));
+    rgb.Release();
+    data.Release();
+}
+
 TEST(PixelRecords, SixteenBitAndRgbBuffers)
 {
     DcmImageInputData grey = MakeRecord<uint16_t>(DcmImageUnsigned16, 2, 2, {0, 100, 40000, 65535});
