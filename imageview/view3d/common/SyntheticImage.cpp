@@ -1,8 +1,11 @@
 #include "SyntheticImage.h"
 
 #include "GXDcmObject.h"
+#include "core/data/DcmTags.h"
+#include "view3d/mpr/DecimalStrings.h"
 
 #include <DcmImageInputData.h>
+#include <GXDcmFile.h>
 
 #include <cstdint>
 #include <cstring>
@@ -33,4 +36,13 @@ void ReplacePixelRecord(DcmImageInputData* record, int kind, const void* pixels,
     record->byteCount = uint32_t(byteCount);
     record->buffer = buffer;
     record->ownsBuffer = 1;
+}
+
+bool WriteVoxelScale(GXDcmFile* file, const VoxelScale& scale)
+{
+    if (!file)
+        return false;
+    GXDcmDataset& dataset = *file->GetDataset();
+    return dataset.SetString(DcmTag::RescaleIntercept, DecimalStrings(&scale.offset, 1).c_str()) &&
+           dataset.SetString(DcmTag::RescaleSlope, DecimalStrings(&scale.scale, 1).c_str());
 }

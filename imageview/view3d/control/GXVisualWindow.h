@@ -8,6 +8,7 @@
 #include "core/Listeners.h"
 #include "view3d/control/PaneLayout.h"
 #include "view3d/control/PendingProgress.h"
+#include "view3d/control/VolumeVoxels.h"
 #include "view3d/mpr/MPRBuilder.h"
 #include "view3d/phases/PhaseVolume.h"
 #include "view3d/vr/VRBuilder.h"
@@ -220,6 +221,7 @@ class GXVisualWindow : public GXWindowBase,
     int GetProgressDone() const { return m_progressDone; }
     int GetProgressTotal() const { return m_progressTotal; }
     const V3VolumeData& GetVolume() const { return m_volume; }
+    const VoxelScale& GetVoxelScale() const { return m_voxels.scale; }
     IGXDcmDataCenter* GetDataCenter() { return m_dataCenter; }
     MPRBuilder& GetMPRBuilder() { return m_mprBuilder; }
     VRBuilder& GetVRBuilder() { return m_vrBuilder; }
@@ -257,7 +259,7 @@ class GXVisualWindow : public GXWindowBase,
     void PaintNow();
     void OnSeriesLoaded(const GXLoadProgress& record);
     void OnPhasesLoaded();
-    // Clears both builders, then frees what they read: slice table and phase volumes.
+    // Clears both builders, then frees what they read: voxels and phase volumes.
     void ClearData();
     void PlaybackTick();
     // The first series of the first study, or null.
@@ -328,8 +330,8 @@ class GXVisualWindow : public GXWindowBase,
     // A percentage waits for the progress timer.
     bool m_progressWaits = false;
     std::vector<IGXVisualCtrlCallback*> m_callbacks;
-    std::vector<int16_t*> m_sliceTable;
-    std::vector<int16_t> m_ownedFrames;
+    // The voxels of the volume, modality values on one scale.
+    VolumeVoxels m_voxels;
     std::vector<PhaseVolume*> m_phases;
     // Planes blended into the 3D view: axial, sagittal, coronal, path.
     bool m_planesIn3D[4] = {};

@@ -161,11 +161,11 @@ void GXVisualWindow::OnSeriesLoaded(const GXLoadProgress& record)
     ShowProgress(record.done, record.total, "Initializing...");
     ClearData();
     IGXDcmSeries* series = FirstSeries();
-    if (series && BuildVolumeFromSeries(series, m_volume, m_sliceTable, m_ownedFrames)) {
+    if (series && BuildVolumeFromSeries(series, m_volume, m_voxels)) {
         IGXDcmObject* first = series->GetObjectAt(0);
         GXDcmFile* file = first ? first->GetDcmFile() : nullptr;
-        m_vrBuilder.Build(m_volume, file);
-        m_mprBuilder.Init(m_volume, file);
+        m_vrBuilder.Build(m_volume, file, m_voxels.scale);
+        m_mprBuilder.Init(m_volume, file, m_voxels.scale);
         m_vrBuilder.SetMPRBuilder(&m_mprBuilder);
         m_mprBuilder.SetSlabEngine(&m_vrBuilder.GetEngine(), &m_vrBuilder.GetEngineLock());
     }
@@ -184,8 +184,7 @@ void GXVisualWindow::ClearData()
     m_mprBuilder.GetWorker4D().SetPhases({});
     m_vrBuilder.Set4DOn(false);
     m_mprBuilder.Set4DOn(false);
-    m_sliceTable.clear();
-    m_sliceTable.shrink_to_fit();
+    m_voxels = VolumeVoxels{};
     m_volume = V3VolumeData{};
     for (PhaseVolume* phase : m_phases)
         delete phase;
@@ -201,7 +200,7 @@ void GXVisualWindow::OnPhasesLoaded()
     std::vector<V3VolumeData> volumes;
     for (int i = 0; i < study->GetSeriesCount(); ++i) {
         auto* phase = new PhaseVolume(study->GetSeriesAt(i));
-        phase->MapSeriesVolume();
+        phase->MapSeriesVolume(m_voxels.scale);
         const V3VolumeData& volume = phase->Volume();
         if (volume.slices && volume.dimX == m_volume.dimX && volume.dimY == m_volume.dimY &&
             volume.dimZ == m_volume.dimZ) {

@@ -118,34 +118,19 @@ void GXVisualWindow::SetVROption(int value)
     Render();
 }
 
+// Presets and palettes are in Hounsfield units; the builder turns them into voxel values.
 void GXVisualWindow::SetVRPreset(int preset)
 {
     const VRPaletteEntry* entry = GXDisplayConfig::GetInstance()->GetVRPreset(preset);
     if (!entry)
         return;
-    // A palette of its own with the preset's points; the engine keeps a copy.
-    const V3Palette& source = entry->palette;
-    std::vector<V3PalettePoint> points(source.points, source.points + source.count);
-    V3Palette palette = source;
-    palette.points = points.data();
-    palette.owned = false;
-    {
-        std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());
-        m_vrBuilder.GetEngine().SetPalette(palette);
-    }
+    m_vrBuilder.SetPalette(entry->palette);
     Render();
 }
 
 void GXVisualWindow::SetVRColorPalette(int index)
 {
-    const VRPaletteEntry* entry = GXDisplayConfig::GetInstance()->GetVRPreset(index);
-    if (!entry)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());
-        m_vrBuilder.GetEngine().SetPalette(entry->palette);
-    }
-    Render();
+    SetVRPreset(index);
 }
 
 bool GXVisualWindow::SetVRColorPalette(const char* name)
@@ -153,10 +138,7 @@ bool GXVisualWindow::SetVRColorPalette(const char* name)
     const VRPaletteEntry* entry = GXDisplayConfig::GetInstance()->GetVRPalette(name);
     if (!entry)
         return false;
-    {
-        std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());
-        m_vrBuilder.GetEngine().SetPalette(entry->palette);
-    }
+    m_vrBuilder.SetPalette(entry->palette);
     Render();
     return true;
 }
@@ -165,18 +147,14 @@ void GXVisualWindow::SetVRPalette(const V3Palette* palette, bool redraw)
 {
     if (!palette)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());
-        m_vrBuilder.GetEngine().SetPalette(*palette);
-    }
+    m_vrBuilder.SetPalette(*palette);
     if (redraw)
         Render();
 }
 
 bool GXVisualWindow::GetVRPalette(V3Palette& palette)
 {
-    std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());
-    return m_vrBuilder.GetEngine().GetPalette(palette);
+    return m_vrBuilder.GetPalette(palette);
 }
 
 void GXVisualWindow::SetRenderType(int type)

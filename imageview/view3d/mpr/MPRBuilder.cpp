@@ -5,6 +5,7 @@
 #include "core/Listeners.h"
 #include "core/data/DcmTags.h"
 #include "core/graphics/Vector3.h"
+#include "view3d/common/SyntheticImage.h"
 
 #include <GXDcmFile.h>
 
@@ -40,7 +41,7 @@ GXImageObjectEx* MPRBuilder::GetPlane(int type)
     return slot < 0 ? nullptr : m_planes[slot];
 }
 
-bool MPRBuilder::Init(V3VolumeData volume, GXDcmFile* source)
+bool MPRBuilder::Init(V3VolumeData volume, GXDcmFile* source, const VoxelScale& scale)
 {
     Reset();
     {
@@ -52,7 +53,7 @@ bool MPRBuilder::Init(V3VolumeData volume, GXDcmFile* source)
     for (int slot = 0; slot < PlaneCount; ++slot) {
         m_files[slot] = new GXDcmFile;
         CopyHeader(source, m_files[slot]);
-        CopyRescale(source, m_files[slot]);
+        WriteVoxelScale(m_files[slot], scale);
         if (planeTypes[slot] == PathPlane)
             m_files[slot]->GetDataset()->SetUint8Array(DcmTag::PixelData, nullptr, 0);
         m_objects[slot] = new GXDcmObject;

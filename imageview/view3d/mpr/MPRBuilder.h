@@ -2,6 +2,7 @@
 
 #include "GXImageObjectEx.h"
 #include "IMPRBuilderCallback.h"
+#include "view3d/common/VoxelScale.h"
 #include "view3d/phases/MPRBuilder4D.h"
 
 #include <EngineMPR.h>
@@ -37,10 +38,10 @@ class MPRBuilder : public IGXImageObjectCallback
     MPRBuilder& operator=(const MPRBuilder&) = delete;
 
     // Resets, hands the volume (its slices stay the caller's) to the MPR engine,
-    // makes the four planes with source's patient and study header, renders the
-    // orthogonal planes and raises OnBuilt. False, with nothing made and no
-    // event, when the engine refuses the volume.
-    bool Init(V3VolumeData volume, GXDcmFile* source);
+    // makes the four planes with source's patient and study header and the voxels'
+    // scale as their rescale, renders the orthogonal planes and raises OnBuilt.
+    // False, with nothing made and no event, when the engine refuses the volume.
+    bool Init(V3VolumeData volume, GXDcmFile* source, const VoxelScale& scale = VoxelScale{});
     // Waits for the 4D worker and drops its images, forgets the volume (the engine
     // keeps no pointer into it) and deletes the planes after raising OnCleared; the
     // path is emptied. Listeners, 4D flag, path index and slab engine stay.
@@ -110,10 +111,6 @@ class MPRBuilder : public IGXImageObjectCallback
     // Modality and the window of source into target (first values, where source
     // has them). False when either is null.
     static bool CopyHeader(GXDcmFile* source, GXDcmFile* target);
-    // Writes the rescale of source's first frame into target, so that the planes,
-    // which hold the volume's stored values, show, read out and export modality values
-    // as the source images do. False when either is null or source has no rescale.
-    static bool CopyRescale(GXDcmFile* source, GXDcmFile* target);
 
   private:
     // Plane slots in the order axial, coronal, sagittal, path.

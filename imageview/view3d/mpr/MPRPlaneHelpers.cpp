@@ -1,14 +1,10 @@
 #include "MPRBuilder.h"
 
-#include "DecimalStrings.h"
 #include "view3d/common/CopyAttributes.h"
-
-#include "core/data/DcmTags.h"
 
 #include "GXGraphicData.h"
 
 #include <GXDcmFile.h>
-#include <GXDcmFrameLevels.h>
 
 #include <cmath>
 #include <iterator>
@@ -37,16 +33,6 @@ const unsigned long headerTags[] = {
 bool MPRBuilder::CopyHeader(GXDcmFile* source, GXDcmFile* target)
 {
     return CopyAttributes(source, target, headerTags, std::size(headerTags));
-}
-
-bool MPRBuilder::CopyRescale(GXDcmFile* source, GXDcmFile* target)
-{
-    double intercept = 0.0, slope = 1.0;
-    if (!source || !target || !GXDcmFrameLevels::ReadRescale(*source->GetDataset(), 0, intercept, slope))
-        return false;
-    GXDcmDataset& dataset = *target->GetDataset();
-    return dataset.SetString(DcmTag::RescaleIntercept, DecimalStrings(&intercept, 1).c_str()) &&
-           dataset.SetString(DcmTag::RescaleSlope, DecimalStrings(&slope, 1).c_str());
 }
 
 void NormalizeWithEpsilon(double v[3])

@@ -108,8 +108,8 @@ void MPRBuilder::PutImage(int slot, const V3ImageData& image, int instanceNumber
     if (!record || !IsStorableImage(image))
         return;
     ReplacePixelRecord(record, DcmImageSigned16, image.pixels, sizeof(int16_t), image.rows, image.cols);
-    // The engine's values are stored values: the plane takes the source's rescale, which
-    // its DICOM object read from its file, as an image read from a file takes its own.
+    // The engine's values are voxels: the plane takes the voxels' scale, which its DICOM
+    // object read from its file, as an image read from a file takes its own rescale.
     GXDcmObject* object = m_objects[slot];
     record->rescaleIntercept = object->GetRescaleIntercept();
     record->rescaleSlope = object->GetRescaleSlope() != 0.0 ? object->GetRescaleSlope() : 1.0;

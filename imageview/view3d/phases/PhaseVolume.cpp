@@ -2,8 +2,8 @@
 
 #include "IGXDcmObject.h"
 #include "IGXDcmSeries.h"
-#include "IImageData.h"
 #include "view3d/control/SliceStack.h"
+#include "view3d/control/VolumeVoxels.h"
 
 #include <GXUtil.h>
 
@@ -39,7 +39,7 @@ std::string PhaseVolume::FileNameForUID(const char* seriesInstanceUID)
     return name + ".data";
 }
 
-void PhaseVolume::MapSeriesVolume()
+void PhaseVolume::MapSeriesVolume(const VoxelScale& scale)
 {
     Release();
     SliceStack stack;
@@ -48,7 +48,7 @@ void PhaseVolume::MapSeriesVolume()
     volume = stack.geometry;
     volume.slices = nullptr;
     const unsigned long long size = 2ull * volume.dimX * volume.dimY * volume.dimZ;
-    if (!CreateBacking(size) || !CopySlices(stack.slices))
+    if (!CreateBacking(size) || !CopySlices(stack.slices, scale))
         Release();
 }
 
@@ -76,22 +76,15 @@ bool PhaseVolume::CreateBacking(unsigned long long size)
 
 // Slice i is the stack's slice i, which must decode to the stack's rows and columns, or
 // the phase is not made.
-bool PhaseVolume::CopySlices(const std::vector<SliceRef>& slices)
+bool PhaseVolume::CopySlices(const std::vector<SliceRef>& slices, const VoxelScale& scale)
 {
     volume.slices = new (std::nothrow) int16_t*[slices.size()];
     if (!volume.slices)
         return false;
     const size_t sliceValues = static_cast<size_t>(volume.dimX) * volume.dimY;
-    int16_t* slice = static_cast<int16_t*>(view);
-    for (size_t i = 0; i < slices.size(); ++i, slice += sliceValues) {
-        IImageData* data = slices[i].object->GetImageData();
-        if (!data || static_cast<unsigned short>(data->GetColumns()) != volume.dimX ||
-            static_cast<unsigned short>(data->GetRows()) != volume.dimY ||
-            !data->CopyPixelData(slice, static_cast<unsigned int>(sliceValues), slices[i].frame))
-            return false;
-        volume.slices[i] = slice;
-    }
-    return true;
+    for (size_t i = 0; i < slices.size(); ++i)
+        volume.slices[i] = static_cast<int16_t*>(view) + sliceValues * i;
+    return WriteSlicesOnScale(slices, volume.dimX, volume.dimY, scale, volume.slices) == int(slices.size());
 }
 
 void PhaseVolume::Release()

@@ -1,9 +1,10 @@
 #pragma once
 // One phase of a 4D series as a volume whose voxels live in a memory-mapped
 // temporary file: %PROGRAMDATA%\OrvaViewer\<Series Instance UID>.data, no header,
-// the stored 16-bit values of each slice, slice after slice in the order of the series'
-// slice stack (by position, see MakeSliceStack). The file exists only while the phase is
-// held.
+// the modality values of each slice as signed 16-bit voxels on the main volume's scale,
+// slice after slice in the order of the series' slice stack (by position, see
+// MakeSliceStack). The file exists only while the phase is held.
+#include "view3d/common/VoxelScale.h"
 #include "view3d/control/SliceRef.h"
 
 #include <V3Records.h>
@@ -23,9 +24,10 @@ class PhaseVolume
     PhaseVolume(const PhaseVolume&) = delete;
     PhaseVolume& operator=(const PhaseVolume&) = delete;
 
-    // Fills the volume from the series through a new phase file. On any failure (a series
-    // that is no regular volume included) the volume has no slices (and nothing stays on disk).
-    void MapSeriesVolume();
+    // Fills the volume from the series through a new phase file, its voxels on scale (values
+    // beyond it clamped). On any failure (a series that is no regular volume included) the
+    // volume has no slices (and nothing stays on disk).
+    void MapSeriesVolume(const VoxelScale& scale = VoxelScale{});
 
     // The file name for a Series Instance UID: its digits and full stops, every other
     // character an underscore, then ".data".
@@ -37,7 +39,7 @@ class PhaseVolume
 
   private:
     bool CreateBacking(unsigned long long size);
-    bool CopySlices(const std::vector<SliceRef>& slices);
+    bool CopySlices(const std::vector<SliceRef>& slices, const VoxelScale& scale);
     void Release();
 
     std::string path; // empty until the file is made

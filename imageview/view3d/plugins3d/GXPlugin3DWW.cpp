@@ -6,10 +6,7 @@ void GXPlugin3DWW::OnDragMove(VRBuilder* builder, int x, int y)
 {
     if (!builder || (x == m_lastX && y == m_lastY))
         return;
-    // A sideways move renders too, with a shift of 0.
-    {
-        std::lock_guard<std::mutex> lock(builder->GetEngineLock());
-        builder->GetEngine().AdjustColor(y - m_lastY);
-    }
+    // A sideways move renders too, with a shift of 0. One pixel is one modality unit.
+    builder->ShiftPalette(y - m_lastY);
     builder->Render();
 }

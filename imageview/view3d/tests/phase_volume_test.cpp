@@ -37,6 +37,7 @@ struct PhaseSeries
     bool positionsReversed = false; // the highest Instance Number lies lowest
     int oddRowsInstance = 0; // an object with oddRows rows more, when not 0
     int oddRows = 0;
+    int intercept = 0; // not 0: stored unsigned as Voxel - intercept, with that Rescale Intercept
 };
 
 // Each test gets its DICOM files and a PROGRAMDATA folder of its own; PROGRAMDATA is
@@ -73,10 +74,15 @@ class PhaseVolumeTest : public ::testing::Test
             image.columns = phase.columns;
             for (int r = 0; r < image.rows; ++r)
                 for (int c = 0; c < image.columns; ++c)
-                    image.pixels.push_back(Voxel(instance, r, c));
+                    image.pixels.push_back(int16_t(Voxel(instance, r, c) - phase.intercept));
             const int step = phase.positionsReversed ? phase.count - instance : instance - 1;
             const std::string z = std::to_string(30 + 2.5 * step);
-            image.extra = [z](DcmDataset& d) {
+            const int intercept = phase.intercept;
+            image.extra = [z, intercept](DcmDataset& d) {
+                if (intercept != 0) {
+                    d.putAndInsertUint16(DCM_PixelRepresentation, 0);
+                    d.putAndInsertString(DCM_RescaleIntercept, std::to_string(intercept).c_str());
+                }
                 d.putAndInsertString(DCM_PixelSpacing, "0.5\\0.75");
                 d.putAndInsertString(DCM_ImagePositionPatient, ("10\\20\\" + z).c_str());
                 d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
@@ -106,8 +112,8 @@ class PhaseVolumeTest : public ::testing::Test
     int written = 0;
 };
 
-// Slices from the lowest position up, each checked value by value against Voxel.
-void ExpectSlices(const V3VolumeData& volume, const PhaseSeries& phase)
+// Slices from the lowest position up, each checked value by value against Voxel less offset.
+void ExpectSlices(const V3VolumeData& volume, const PhaseSeries& phase, int offset = 0)
 {
     ASSERT_NE(volume.slices, nullptr);
     const size_t sliceValues = size_t(phase.rows) * phase.columns;
@@ -117,7 +123,7 @@ void ExpectSlices(const V3VolumeData& volume, const PhaseSeries& phase)
         for (int r = 0; r < phase.rows; ++r)
             for (int c = 0; c < phase.columns; ++c)
                 ASSERT_EQ(volume.slices[k][r * phase.columns + c],
-                          Voxel(phase.positionsReversed ? phase.count - k : k + 1, r, c))
+                          Voxel(phase.positionsReversed ? phase.count - k : k + 1, r, c) - offset)
                     << "slice " << k << " row " << r << " column " << c;
     }
 }
@@ -172,6 +178,21 @@ TEST_F(PhaseVolumeTest, SlicesFollowThePositionsNotTheInstanceNumbers)
     EXPECT_FLOAT_EQ(v.orientation[8], 1.0f);
     EXPECT_FLOAT_EQ(v.spacing[2], 2.5f);
     ExpectSlices(v, phase);
+}
+
+TEST_F(PhaseVolumeTest, HoldsTheModalityValuesOnTheMainVolumesScale)
+{
+    // Stored unsigned with intercept -1024: the voxels are the Hounsfield units Voxel gives.
+    PhaseSeries phase;
+    phase.intercept = -1024;
+    IGXDcmSeries* series = LoadSeries(phase);
+    ASSERT_NE(series, nullptr);
+    PhaseVolume volume(series);
+    volume.MapSeriesVolume();
+    ExpectSlices(volume.Volume(), phase);
+    // On a main volume of modality = voxel + 100.
+    volume.MapSeriesVolume(VoxelScale{1.0, 100.0});
+    ExpectSlices(volume.Volume(), phase, 100);
 }
 
 TEST_F(PhaseVolumeTest, FileNameKeepsOnlyUIDCharacters)

@@ -2,6 +2,7 @@
 
 #include "core/Listeners.h"
 #include "view3d/common/CopyAttributes.h"
+#include "view3d/common/SyntheticImage.h"
 
 #include "GXDcmObject.h"
 #include "GXWindowBase.h"
@@ -40,7 +41,7 @@ VRBuilder::~VRBuilder()
     Clear();
 }
 
-bool VRBuilder::Build(V3VolumeData volume, GXDcmFile* source)
+bool VRBuilder::Build(V3VolumeData volume, GXDcmFile* source, const VoxelScale& scale)
 {
     Clear();
     {
@@ -49,8 +50,11 @@ bool VRBuilder::Build(V3VolumeData volume, GXDcmFile* source)
             return false;
     }
     m_volume = volume;
+    m_scale = scale;
+    TakeDefaultPalette();
     m_file = new GXDcmFile;
     CopyHeader(source, m_file);
+    WriteVoxelScale(m_file, m_scale);
     m_object = new GXDcmObject;
     m_image = new GXImageObjectEx;
     m_object->SetDcmFile(m_file, 0);
@@ -83,6 +87,8 @@ void VRBuilder::Clear()
     m_object = nullptr;
     m_file = nullptr;
     m_zoom = 1.0f;
+    m_scale = VoxelScale{};
+    m_shiftCarry = 0.0;
 }
 
 void VRBuilder::TellImagingModeChanged(int mode)

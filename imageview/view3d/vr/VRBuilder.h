@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IVRBuilderCallback.h"
+#include "view3d/common/VoxelScale.h"
 #include "view3d/mpr/GXImageObjectEx.h"
 #include "view3d/phases/VRBuilder4D.h"
 
@@ -45,9 +46,10 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     VRBuilder& operator=(const VRBuilder&) = delete;
 
     // Clears, hands the volume (its slices stay the caller's) to the engine, makes the VR
-    // image with source's patient header, renders and raises OnBuilt. False, with no
-    // image and no event, when the engine refuses the volume.
-    bool Build(V3VolumeData volume, GXDcmFile* source);
+    // image with source's patient header, renders and raises OnBuilt. The voxels hold
+    // modality values on scale: palettes and projections are converted with it. False, with
+    // no image and no event, when the engine refuses the volume.
+    bool Build(V3VolumeData volume, GXDcmFile* source, const VoxelScale& scale = VoxelScale{});
     // Waits for the 4D worker and drops its frames, raises OnCleared when the image
     // exists, clears the engine, empties the blend planes, deletes the image; zoom 1.
     void Clear();
@@ -85,6 +87,14 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     // is null.
     static bool CopyHeader(GXDcmFile* source, GXDcmFile* target);
 
+    // The tissue palette with its CT values in modality units (Hounsfield units on CT);
+    // the engine holds them as voxel values. False when the engine refuses.
+    bool SetPalette(const V3Palette& palette);
+    bool GetPalette(V3Palette& palette);
+    // Shifts the palette by a number of modality units; shifts smaller than one voxel add up.
+    void ShiftPalette(int modalityUnits);
+    const VoxelScale& GetVoxelScale() const { return m_scale; }
+
     Engine3D& GetEngine() { return m_engine; }
     // Held for every call into GetEngine().
     std::mutex& GetEngineLock() { return m_engineLock; }
@@ -119,6 +129,8 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
         V3BlendImage blend{};
     };
 
+    // The engine's default palette, in Hounsfield units, turned into voxel values.
+    void TakeDefaultPalette();
     void GetRenderSize(int& rows, int& cols);
     // Return whether a 4D pass should follow.
     bool RenderVolume(int rows, int cols);
@@ -146,6 +158,9 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     std::vector<IVRBuilderCallback*> m_listeners; // guarded by m_listenerLock
     uint32_t m_renderCounter = 0;
     V3VolumeData m_volume{};
+    VoxelScale m_scale;
+    // The part of the palette shifts not yet handed to the engine, in voxels.
+    double m_shiftCarry = 0.0;
     bool m_4DOn = false;
     VRBuilder4D m_worker4D{&m_engine, m_engineLock, this};
     MPRBuilder* m_mprBuilder = nullptr;

@@ -92,8 +92,13 @@ void VRBuilder::StoreGreyImage(const int16_t* pixels, int rows, int cols, const 
 {
     m_object->SetPixelData(const_cast<short*>(pixels), rows, cols);
     SetImageGeometry(m_object, param);
-    ReplacePixelRecord(m_image->GetOriginalImagePixelData(), DcmImageSigned16, pixels, sizeof(int16_t), rows,
-                       cols);
+    DcmImageInputData* record = m_image->GetOriginalImagePixelData();
+    ReplacePixelRecord(record, DcmImageSigned16, pixels, sizeof(int16_t), rows, cols);
+    // Projections hold voxels: modality values on the volume's scale.
+    if (record) {
+        record->rescaleIntercept = m_scale.offset;
+        record->rescaleSlope = m_scale.scale;
+    }
 }
 
 // The raster geometry of the VR image as its DICOM object stores it.

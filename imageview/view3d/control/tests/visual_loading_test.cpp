@@ -108,16 +108,22 @@ TEST_F(VisualLoadingTest, PydicomSlicesBecomeTheVolumeWithTheirOwnPixels)
     EXPECT_EQ(volume.dimY, 128);
     EXPECT_NEAR(volume.spacing[0], 0.661468, 1e-5);
     EXPECT_NEAR(volume.spacing[2], 3.0, 1e-4);
-    // The stored values as DCMTK reads them from pydicom's file.
+    // The Hounsfield units of the stored values as DCMTK reads them from pydicom's file.
     DcmFileFormat original;
     ASSERT_TRUE(original.loadFile(TestFile("CT_small.dcm").c_str()).good());
     const Uint16* words = nullptr;
     unsigned long count = 0;
     ASSERT_TRUE(original.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count).good());
     ASSERT_EQ(count, 128ul * 128ul);
-    const auto* stored = reinterpret_cast<const int16_t*>(words);
+    Float64 slope = 0, intercept = 0;
+    ASSERT_TRUE(original.getDataset()->findAndGetFloat64(DCM_RescaleSlope, slope).good());
+    ASSERT_TRUE(original.getDataset()->findAndGetFloat64(DCM_RescaleIntercept, intercept).good());
+    std::vector<int16_t> hounsfield;
+    for (unsigned long i = 0; i < count; ++i)
+        hounsfield.push_back(int16_t(int16_t(words[i]) * slope + intercept));
+    EXPECT_TRUE(control.GetVoxelScale().IsIdentity());
     for (int z = 0; z < 4; ++z)
-        EXPECT_TRUE(std::equal(stored, stored + count, volume.slices[z])) << "slice " << z;
+        EXPECT_TRUE(std::equal(hounsfield.begin(), hounsfield.end(), volume.slices[z])) << "slice " << z;
     EXPECT_NE(control.GetMPRBuilder().GetPlane(1), nullptr);
     EXPECT_NE(control.GetVRBuilder().GetImage(), nullptr);
 }

@@ -27,13 +27,12 @@ class VolumeFromSeriesTest : public ::testing::Test
         IGXDcmStudy* study = center->GetStudyAt(0);
         return study ? study->GetSeriesAt(0) : nullptr;
     }
-    bool Build(IGXDcmSeries* series) { return BuildVolumeFromSeries(series, volume, table, frames); }
+    bool Build(IGXDcmSeries* series) { return BuildVolumeFromSeries(series, volume, voxels); }
 
     TestFolder folder;
     Center center{CreateDcmDataCenter()};
     V3VolumeData volume{};
-    std::vector<int16_t*> table;
-    std::vector<int16_t> frames;
+    VolumeVoxels voxels;
 };
 
 void ExpectVector(const float* actual, std::initializer_list<double> expected)
@@ -43,7 +42,7 @@ void ExpectVector(const float* actual, std::initializer_list<double> expected)
         EXPECT_NEAR(actual[i++], value, 1e-5) << "component " << i - 1;
 }
 
-TEST_F(VolumeFromSeriesTest, SlicesBorrowDecodedFramesInPositionOrder)
+TEST_F(VolumeFromSeriesTest, SlicesAreCopiedInPositionOrder)
 {
     // Instance Numbers 1 to 4 at heights 31.25, 30, 33.75 and 32.5 mm.
     IGXDcmSeries* series = Load(WriteSlices(
@@ -56,17 +55,16 @@ TEST_F(VolumeFromSeriesTest, SlicesBorrowDecodedFramesInPositionOrder)
     ExpectVector(volume.spacing, {0.8, 0.5, 1.25});
     ExpectVector(volume.origin, {10, 20, 30});
     ExpectVector(volume.orientation, {1, 0, 0, 0, 1, 0, 0, 0, 1});
-    ASSERT_EQ(volume.slices, table.data());
+    ASSERT_EQ(volume.slices, voxels.slices.data());
+    EXPECT_TRUE(voxels.scale.IsIdentity());
     const int written[4] = {1, 0, 3, 2}; // the file of each height, lowest first
     for (int s = 0; s < 4; ++s) {
-        // Borrowed: the very buffer the object's image data decoded.
-        EXPECT_EQ(volume.slices[s], reinterpret_cast<int16_t*>(
-                                        series->GetObjectAt(written[s])->GetImageData()->GetPixelData(0)));
+        // Copied one after the other into the voxels.
+        EXPECT_EQ(volume.slices[s], voxels.values.data() + s * 20);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 5; ++c)
                 EXPECT_EQ(volume.slices[s][r * 5 + c], SliceVoxel(written[s], r, c));
     }
-    EXPECT_TRUE(frames.empty());
 }
 
 // One enhanced object of frames frames: per-frame positions 2 mm apart, shared spacing and
@@ -103,7 +101,7 @@ std::string WriteMultiFrame(const TestFolder& folder, int frames, uint16_t rows,
 
 // The planes' normal (rows along y, columns along -z) points to -x, against the frames'
 // order: the last frame held comes first.
-TEST_F(VolumeFromSeriesTest, MultiFrameObjectIsCopiedIntoOwnedFramesInPositionOrder)
+TEST_F(VolumeFromSeriesTest, MultiFrameObjectIsCopiedIntoTheVoxelsInPositionOrder)
 {
     IGXDcmSeries* series = Load({WriteMultiFrame(folder, 4, 4, 5)});
     ASSERT_TRUE(Build(series));
@@ -113,9 +111,9 @@ TEST_F(VolumeFromSeriesTest, MultiFrameObjectIsCopiedIntoOwnedFramesInPositionOr
     ExpectVector(volume.spacing, {0.75, 0.25, 2.0});
     ExpectVector(volume.origin, {-34, -60, 100});
     ExpectVector(volume.orientation, {0, 1, 0, 0, 0, -1, -1, 0, 0});
-    ASSERT_EQ(frames.size(), size_t(4 * 4 * 5));
+    ASSERT_EQ(voxels.values.size(), size_t(4 * 4 * 5));
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(volume.slices[k], frames.data() + k * 20);
+        EXPECT_EQ(volume.slices[k], voxels.values.data() + k * 20);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 5; ++c)
                 EXPECT_EQ(volume.slices[k][r * 5 + c], GeneratedImage::Fill(3 - k, r, c));
@@ -129,9 +127,9 @@ TEST_F(VolumeFromSeriesTest, MultiFrameObjectGivesTheFramesItsPixelDataHolds)
     ASSERT_TRUE(Build(series));
     EXPECT_EQ(volume.dimZ, 4);
     ExpectVector(volume.spacing, {0.75, 0.25, 2.0});
-    ASSERT_EQ(frames.size(), size_t(4 * 4 * 5));
+    ASSERT_EQ(voxels.values.size(), size_t(4 * 4 * 5));
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(volume.slices[k], frames.data() + k * 20);
+        EXPECT_EQ(volume.slices[k], voxels.values.data() + k * 20);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 5; ++c)
                 EXPECT_EQ(volume.slices[k][r * 5 + c], GeneratedImage::Fill(3 - k, r, c));
@@ -184,11 +182,11 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
             GXArray<IGXDcmObject*> objects;
             ASSERT_TRUE(first->LoadFile(path.c_str(), objects));
         }
-        frames = {1, 2, 3};
         ASSERT_TRUE(Build(first->GetStudyAt(0)->GetSeriesAt(0)));
     }
     const V3VolumeData before = volume;
-    const std::vector<int16_t*> tableBefore = table;
+    const std::vector<int16_t> valuesBefore = voxels.values;
+    const std::vector<int16_t*> slicesBefore = voxels.slices;
 
     struct Case
     {
@@ -251,8 +249,8 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
         EXPECT_FALSE(Build(series));
         EXPECT_EQ(volume.slices, before.slices);
         EXPECT_EQ(volume.dimZ, before.dimZ);
-        EXPECT_EQ(table, tableBefore);
-        EXPECT_EQ(frames, (std::vector<int16_t>{1, 2, 3}));
+        EXPECT_EQ(voxels.values, valuesBefore);
+        EXPECT_EQ(voxels.slices, slicesBefore);
     }
     EXPECT_FALSE(Build(nullptr));
 }

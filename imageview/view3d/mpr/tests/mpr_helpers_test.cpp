@@ -1,7 +1,9 @@
 #include "MPRTestVolume.h"
 
+#include "view3d/common/SyntheticImage.h"
 #include "view3d/mpr/MPRBuilder.h"
 
+#include "GXDcmObject.h"
 #include "GXGraphicData.h"
 
 #include <gtest/gtest.h>
@@ -100,22 +102,21 @@ TEST(CopyHeader, CopiesPatientStudyEquipmentAndWindowOnly)
         EXPECT_FALSE(d.TagExists(notCopied)) << std::hex << notCopied;
 }
 
-TEST(CopyRescale, WritesTheSourcesRescaleOnlyWhenItHasOne)
+TEST(WriteVoxelScale, WritesTheScaleAndOffsetAsTheRescale)
 {
-    GXDcmFile source, target;
-    FillSourceHeader(source);
-    EXPECT_FALSE(MPRBuilder::CopyRescale(&source, &target));
-    EXPECT_FALSE(target.GetDataset()->TagExists(0x00281052));
-    source.GetDataset()->SetString(0x00281052, "-1024");
-    source.GetDataset()->SetString(0x00281053, "2.5");
-    EXPECT_FALSE(MPRBuilder::CopyRescale(nullptr, &target));
-    EXPECT_FALSE(MPRBuilder::CopyRescale(&source, nullptr));
-    ASSERT_TRUE(MPRBuilder::CopyRescale(&source, &target));
+    EXPECT_FALSE(WriteVoxelScale(nullptr, VoxelScale{}));
+    GXDcmFile target;
+    FillSourceHeader(target);
+    ASSERT_TRUE(WriteVoxelScale(&target, VoxelScale{0.25, -1024}));
     std::string intercept, slope;
     EXPECT_TRUE(target.GetDataset()->GetString(0x00281052, intercept));
     EXPECT_TRUE(target.GetDataset()->GetString(0x00281053, slope));
     EXPECT_EQ(intercept, "-1024");
-    EXPECT_EQ(slope, "2.5");
+    EXPECT_EQ(slope, "0.25");
+    GXDcmObject object;
+    object.SetDcmFile(&target, 0);
+    EXPECT_EQ(object.GetRescaleIntercept(), -1024.0);
+    EXPECT_EQ(object.GetRescaleSlope(), 0.25);
 }
 
 } // namespace

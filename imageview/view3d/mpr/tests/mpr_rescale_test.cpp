@@ -67,12 +67,13 @@ double ValueAt(GXImageObject& image, int column, int row)
 }
 
 // A CT series of six 24 x 20 slices 2.5 mm apart, as files a scanner would write (stored
-// values, rescale, window 40/400), and the volume of their stored values that the 3D
-// control builds from them.
+// values, rescale, window 40/400), and the volume that the 3D control builds from them: its
+// Hounsfield units as they are (scale 1, offset 0).
 class CTSeries : public ::testing::Test
 {
   protected:
-    TestVolume volume{columns, rows, sliceCount, StoredAt, {1.0f, 1.0f, 2.5f}};
+    TestVolume volume{columns, rows, sliceCount, HounsfieldAt, {1.0f, 1.0f, 2.5f}};
+    TestVolume storedValues{columns, rows, sliceCount, StoredAt, {1.0f, 1.0f, 2.5f}};
     std::vector<std::unique_ptr<GXDcmFile>> files;
     MPRBuilder builder;
 
@@ -92,7 +93,7 @@ class CTSeries : public ::testing::Test
             GXDcmImagePixel pixel;
             pixel.rows = rows;
             pixel.columns = columns;
-            pixel.pixels = volume.slices[k];
+            pixel.pixels = storedValues.slices[k];
             ASSERT_TRUE(GXDcmGetSet::Set(&d, pixel, 0));
         }
         ASSERT_TRUE(builder.Init(volume.data, files[0].get()));
@@ -139,14 +140,15 @@ class CTSeries : public ::testing::Test
         return judged;
     }
 
-    // The plane takes the source's rescale in its pixel record and its DICOM object.
-    static void ExpectSourceRescale(GXImageObjectEx* plane)
+    // The plane takes the volume's voxel scale as the rescale of its pixel record and its
+    // DICOM object.
+    static void ExpectVoxelRescale(GXImageObjectEx* plane, double intercept = 0.0, double slope = 1.0)
     {
         const DcmImageInputData* record = plane->GetOriginalImagePixelData();
-        EXPECT_EQ(record->rescaleIntercept, -1024.0);
-        EXPECT_EQ(record->rescaleSlope, 1.0);
-        EXPECT_EQ(plane->GetDcmObject()->GetRescaleIntercept(), -1024.0);
-        EXPECT_EQ(plane->GetDcmObject()->GetRescaleSlope(), 1.0);
+        EXPECT_EQ(record->rescaleIntercept, intercept);
+        EXPECT_EQ(record->rescaleSlope, slope);
+        EXPECT_EQ(plane->GetDcmObject()->GetRescaleIntercept(), intercept);
+        EXPECT_EQ(plane->GetDcmObject()->GetRescaleSlope(), slope);
     }
 };
 
@@ -155,7 +157,7 @@ TEST_F(CTSeries, AxialPlaneThroughASliceIsWindowedAndReadOutAsThatSlicesImage)
     ASSERT_TRUE(builder.SetOrigin(float(volume.Middle(0)), float(volume.Middle(1)),
                                   float(volume.At(2, middleSlice)), false));
     GXImageObjectEx* plane = builder.GetPlane(axial);
-    ExpectSourceRescale(plane);
+    ExpectVoxelRescale(plane);
     // The planes start with the source's window, in Hounsfield units.
     EXPECT_EQ(plane->GetImagePresentationState().windowCentre, 40.0);
     EXPECT_EQ(plane->GetImagePresentationState().windowWidth, 400.0);
@@ -188,7 +190,7 @@ TEST_F(CTSeries, PathPlaneOnTheVoxelGridEqualsTheSourceImagePixelForPixel)
     builder.RenderPath();
     GXImageObjectEx* plane = builder.GetPlane(path);
     ASSERT_EQ(plane->GetRows(), 16);
-    ExpectSourceRescale(plane);
+    ExpectVoxelRescale(plane);
     std::unique_ptr<SourceImage> source = SourceSlice(middleSlice);
     plane->WW(40, 400);
     source->image.WW(40, 400);
@@ -201,7 +203,7 @@ TEST_F(CTSeries, PathPlaneOnTheVoxelGridEqualsTheSourceImagePixelForPixel)
         }
 }
 
-TEST_F(CTSeries, SlabsAndImagesPutIntoAPlaneKeepTheSourceRescale)
+TEST_F(CTSeries, SlabsAndImagesPutIntoAPlaneKeepTheVoxelScale)
 {
     Engine3D slabEngine;
     std::mutex slabLock;
@@ -213,7 +215,7 @@ TEST_F(CTSeries, SlabsAndImagesPutIntoAPlaneKeepTheSourceRescale)
     // A 5 mm maximum slab: soft tissue stays 40 HU wherever the slab reaches.
     builder.SetSlabThickness(axial, 5.0f);
     builder.SetRenderMode(axial, MPRBuilder::MaximumSlab);
-    ExpectSourceRescale(plane);
+    ExpectVoxelRescale(plane);
     const int judged = ForEachUniformPixel(plane, middleSlice, [&](int r, int c, int i, int j) {
         if (HounsfieldAt(i, j, middleSlice) == 40 && i < columns / 2 - 2 && j < rows / 2 - 2) {
             EXPECT_EQ(ValueAt(*plane, c, r), 40.0) << "plane pixel " << r << ", " << c;
@@ -222,8 +224,8 @@ TEST_F(CTSeries, SlabsAndImagesPutIntoAPlaneKeepTheSourceRescale)
     EXPECT_GT(judged, 0);
     builder.SetSlabEngine(nullptr, nullptr);
 
-    // An image of a 4D phase, put in by playback: stored 1064 is 40 HU.
-    std::vector<int16_t> pixels(12, 1064);
+    // An image of a 4D phase, put in by playback: its voxels are Hounsfield units too.
+    std::vector<int16_t> pixels(12, 40);
     V3ImageData image{};
     image.count = 12;
     image.pixels = pixels.data();
@@ -236,7 +238,7 @@ TEST_F(CTSeries, SlabsAndImagesPutIntoAPlaneKeepTheSourceRescale)
     image.param.cols = 4;
     builder.CopyImageToPlane(plane, image);
     ASSERT_EQ(plane->GetRows(), 3);
-    ExpectSourceRescale(plane);
+    ExpectVoxelRescale(plane);
     EXPECT_EQ(ValueAt(*plane, 2, 1), 40.0);
 }
 
@@ -252,7 +254,7 @@ TEST_F(CTSeries, ExportedPlanesCarryTheRescaleAndTheSameHounsfieldUnits)
         std::string intercept, slope;
         EXPECT_TRUE(file->GetDataset()->GetString(0x00281052, intercept));
         EXPECT_TRUE(file->GetDataset()->GetString(0x00281053, slope));
-        EXPECT_EQ(intercept, "-1024");
+        EXPECT_EQ(intercept, "0");
         EXPECT_EQ(slope, "1");
 
         // The file read back as a 2D image, and the axial plane moved to where it lies.
@@ -260,7 +262,7 @@ TEST_F(CTSeries, ExportedPlanesCarryTheRescaleAndTheSameHounsfieldUnits)
         object.SetDcmFile(file.get(), 0);
         GXImageObject image;
         image.SetDcmObject(&object, 0);
-        EXPECT_EQ(object.GetRescaleIntercept(), -1024.0);
+        EXPECT_EQ(object.GetRescaleIntercept(), 0.0);
         const double* position = object.GetImagePositionPatient();
         ASSERT_TRUE(
             builder.SetOrigin(float(volume.Middle(0)), float(volume.Middle(1)), float(position[2]), false));
@@ -273,6 +275,28 @@ TEST_F(CTSeries, ExportedPlanesCarryTheRescaleAndTheSameHounsfieldUnits)
         // Soft tissue, whatever slices the plane falls between: 40 HU.
         EXPECT_EQ(ValueAt(image, 3, 3), 40.0);
     }
+}
+
+TEST_F(CTSeries, PlanesOfAVolumeOnAnotherScaleReadOutTheSameHounsfieldUnits)
+{
+    // Voxels of half the Hounsfield units above -1024: modality = voxel x 2 - 1024.
+    const auto half = [](int i, int j, int k) { return (HounsfieldAt(i, j, k) + 1024) / 2; };
+    TestVolume halved{columns, rows, sliceCount, half, {1.0f, 1.0f, 2.5f}};
+    ASSERT_TRUE(builder.Init(halved.data, files[0].get(), VoxelScale{2.0, -1024.0}));
+    ASSERT_TRUE(builder.SetOrigin(float(volume.Middle(0)), float(volume.Middle(1)),
+                                  float(volume.At(2, middleSlice)), false));
+    GXImageObjectEx* plane = builder.GetPlane(axial);
+    ExpectVoxelRescale(plane, -1024.0, 2.0);
+    std::unique_ptr<SourceImage> source = SourceSlice(middleSlice);
+    plane->WW(40, 400);
+    source->image.WW(40, 400);
+    const std::vector<uint8_t> planeIndexes = WindowedIndexes(*plane);
+    const std::vector<uint8_t> sourceIndexes = WindowedIndexes(source->image);
+    const int judged = ForEachUniformPixel(plane, middleSlice, [&](int r, int c, int i, int j) {
+        EXPECT_EQ(planeIndexes[size_t(r) * plane->GetColumns() + c], sourceIndexes[size_t(j) * columns + i]);
+        EXPECT_EQ(ValueAt(*plane, c, r), HounsfieldAt(i, j, middleSlice)) << "plane pixel " << r << ", " << c;
+    });
+    EXPECT_GT(judged, 200);
 }
 
 } // namespace

@@ -10,20 +10,7 @@ class DragPlugins : public Scene3D
 {
   protected:
     // The tissue palette's CT values.
-    std::vector<int> PaletteValues()
-    {
-        V3Palette palette{};
-        {
-            std::lock_guard<std::mutex> lock(vr.GetEngineLock());
-            vr.GetEngine().GetPalette(palette);
-        }
-        std::vector<int> values;
-        for (int i = 0; i < palette.count; ++i)
-            values.push_back(palette.points[i].ctValue);
-        if (palette.owned)
-            delete[] palette.points;
-        return values;
-    }
+    std::vector<int> PaletteValues() { return EnginePaletteValues(vr); }
 
     // The VR image looks the way the reference camera does.
     void ExpectSameView(Engine3D& reference)

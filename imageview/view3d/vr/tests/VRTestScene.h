@@ -121,6 +121,22 @@ inline std::vector<int64_t> ImagePixels(VRBuilder& builder)
     return values;
 }
 
+// The CT values of the tissue palette the builder's engine holds.
+inline std::vector<int> EnginePaletteValues(VRBuilder& builder)
+{
+    V3Palette palette{};
+    {
+        std::lock_guard<std::mutex> lock(builder.GetEngineLock());
+        builder.GetEngine().GetPalette(palette);
+    }
+    std::vector<int> values;
+    for (int i = 0; i < palette.count; ++i)
+        values.push_back(palette.points[i].ctValue);
+    if (palette.owned)
+        delete[] palette.points;
+    return values;
+}
+
 // The raster geometry the VR image's DICOM object keeps.
 inline KyImageParam StoredGeometry(VRBuilder& builder)
 {

@@ -1,0 +1,284 @@
+// The values of the 3D and MPR view: one phantom stored in different encodings gives the
+// same pictures and read-outs in Hounsfield units, whatever the slices' rescale, bits and
+// signedness.
+#include "VisualFixture.h"
+
+#include <DcmImageInputData.h>
+#include <GXDcmUtil.h>
+#include <V3Records.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The phantom in patient mm: air, a water cylinder along z, a sphere, a cube and a rod.
+const int phantomSize = 32, phantomSlices = 24;
+const double sliceGap = 1.5;
+const double sphere[3] = {-5.5, 0.5, 16.5}, cubeCentre[3] = {9.5, 0.5, 18}, rod[2] = {0.5, -9.5};
+
+int HounsfieldAt(double x, double y, double z)
+{
+    if (std::hypot(x - sphere[0], y - sphere[1], z - sphere[2]) <= 5)
+        return 1000;
+    if (std::fabs(x - cubeCentre[0]) <= 3.5 && std::fabs(y - cubeCentre[1]) <= 3.5 &&
+        std::fabs(z - cubeCentre[2]) <= 6)
+        return 1500;
+    if (std::hypot(x - rod[0], y - rod[1]) <= 2)
+        return 700;
+    if (std::hypot(x, y) <= 14)
+        return 40;
+    return -1000;
+}
+
+// Patient position of pixel (row, column) of slice k.
+double ColumnX(int column)
+{
+    return -15.5 + column;
+}
+double RowY(int row)
+{
+    return -15.5 + row;
+}
+double SliceZ(int k)
+{
+    return sliceGap * k;
+}
+
+// How one slice stores its Hounsfield units: stored = (HU - intercept) / slope.
+struct SliceForm
+{
+    int bits = 16;
+    bool isSigned = true;
+    int slope = 1;
+    int intercept = 0;
+};
+
+struct Encoding
+{
+    const char* name;
+    std::function<SliceForm(int slice)> form;
+};
+
+// The slices of the phantom, each in its own form; gives their paths.
+std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& encoding)
+{
+    std::vector<std::string> paths;
+    for (int k = 0; k < phantomSlices; ++k) {
+        const SliceForm form = encoding.form(k);
+        std::vector<int> stored;
+        for (int r = 0; r < phantomSize; ++r)
+            for (int c = 0; c < phantomSize; ++c)
+                stored.push_back((HounsfieldAt(ColumnX(c), RowY(r), SliceZ(k)) - form.intercept) /
+                                 form.slope);
+        GeneratedImage image;
+        image.sopInstanceUID += "." + std::to_string(k + 1);
+        image.instanceNumber = k + 1;
+        image.rows = image.columns = phantomSize;
+        const std::string z = std::to_string(SliceZ(k));
+        image.extra = [form, stored, z](DcmDataset& d) {
+            d.putAndInsertString(DCM_Modality, "CT");
+            d.putAndInsertString(DCM_PixelSpacing, "1\\1");
+            d.putAndInsertString(DCM_ImagePositionPatient, ("-15.5\\-15.5\\" + z).c_str());
+            d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+            d.putAndInsertString(DCM_WindowCenter, "40");
+            d.putAndInsertString(DCM_WindowWidth, "400");
+            d.putAndInsertString(DCM_RescaleSlope, std::to_string(form.slope).c_str());
+            d.putAndInsertString(DCM_RescaleIntercept, std::to_string(form.intercept).c_str());
+            d.putAndInsertUint16(DCM_BitsAllocated, Uint16(form.bits));
+            d.putAndInsertUint16(DCM_BitsStored, Uint16(form.bits));
+            d.putAndInsertUint16(DCM_HighBit, Uint16(form.bits - 1));
+            d.putAndInsertUint16(DCM_PixelRepresentation, form.isSigned ? 1 : 0);
+            if (form.bits == 8) {
+                std::vector<Uint8> bytes(stored.begin(), stored.end());
+                d.putAndInsertUint8Array(DCM_PixelData, bytes.data(), bytes.size());
+            } else {
+                std::vector<Uint16> words;
+                for (int value : stored)
+                    words.push_back(Uint16(value));
+                d.putAndInsertUint16Array(DCM_PixelData, words.data(), words.size());
+            }
+        };
+        paths.push_back(folder.File("slice" + std::to_string(k) + ".dcm"));
+        EXPECT_TRUE(image.Save(paths.back()));
+    }
+    return paths;
+}
+
+const Encoding signedPlain{"signed, intercept 0", [](int) { return SliceForm{}; }};
+
+// Modality value of pixel (column, row) of an image object's grey pixel record.
+double ValueAt(IGXImageObject* image, int column, int row)
+{
+    double value = NAN;
+    EXPECT_TRUE(GXDcmUtil::GetImagePixelValue(image->GetOriginalImagePixelData(), column, row, value));
+    return value;
+}
+
+// Every modality value of a grey image, row after row.
+std::vector<double> ValuesOf(IGXImageObject* image)
+{
+    const DcmImageInputData* record = image ? image->GetOriginalImagePixelData() : nullptr;
+    std::vector<double> values;
+    if (!record || record->kind != DcmImageSigned16) {
+        ADD_FAILURE() << "no grey image";
+        return values;
+    }
+    for (int r = 0; r < record->rows; ++r)
+        for (int c = 0; c < record->columns; ++c)
+            values.push_back(ValueAt(image, c, r));
+    return values;
+}
+
+struct Pictures
+{
+    std::vector<uint32_t> volumeRendering; // ARGB, Bone preset
+    std::vector<double> maximumProjection;
+    std::vector<double> planes[3]; // axial, coronal, sagittal through the sphere's centre
+};
+
+class VisualValuesTest : public VisualCtrlTest
+{
+  protected:
+    void SetUp() override { Create(240, 180); }
+
+    Pictures Capture()
+    {
+        Pictures pictures;
+        control.SetVRPreset(0);
+        const DcmImageInputData* rendering = control.GetVRBuilder().GetImage()->GetOriginalImagePixelData();
+        EXPECT_EQ(rendering->kind, DcmImageARGB);
+        const uint32_t* argb = reinterpret_cast<const uint32_t*>(rendering->buffer);
+        pictures.volumeRendering.assign(argb, argb + size_t(rendering->rows) * rendering->columns);
+        control.SetImagingMode(VRBuilder::MaximumProjection);
+        pictures.maximumProjection = ValuesOf(control.GetVRBuilder().GetImage());
+        control.SetImagingMode(VRBuilder::VolumeImaging);
+        EXPECT_TRUE(
+            control.GetMPRBuilder().SetOrigin(float(sphere[0]), float(sphere[1]), float(sphere[2]), true));
+        const int types[3] = {1, 3, 2};
+        for (int i = 0; i < 3; ++i)
+            pictures.planes[i] = ValuesOf(control.GetMPRBuilder().GetPlane(types[i]));
+        return pictures;
+    }
+
+    // The value an MPR plane (1 axial, 2 sagittal, 3 coronal) reads out under the cross-hair
+    // at a point.
+    double ValueUnderCrossHair(const double point[3], int type)
+    {
+        MPRBuilder& mpr = control.GetMPRBuilder();
+        EXPECT_TRUE(mpr.SetOrigin(float(point[0]), float(point[1]), float(point[2]), true));
+        GXImageObjectEx* plane = mpr.GetPlane(type);
+        KyImageParam g{};
+        EXPECT_TRUE(plane->GetImageParam(g));
+        double image[2];
+        VolumeUtil::PatientToImageCoords(g, point, image);
+        return ValueAt(plane, int(std::lround(image[0])), int(std::lround(image[1])));
+    }
+    void ExpectValueUnderCrossHair(const double point[3], int expected)
+    {
+        for (int type : {1, 2, 3})
+            EXPECT_EQ(ValueUnderCrossHair(point, type), expected)
+                << "plane " << type << " at " << point[0] << ", " << point[1] << ", " << point[2];
+    }
+};
+
+TEST_F(VisualValuesTest, OnePhantomInEveryEncodingGivesTheSamePicturesInHounsfieldUnits)
+{
+    Load(WritePhantom(folder, signedPlain));
+    ASSERT_NE(control.GetVRBuilder().GetImage(), nullptr);
+    const Pictures reference = Capture();
+    // The Bone preset shows the bone parts (1000 to 1500 HU) but not the water around them.
+    int covered = 0;
+    for (uint32_t pixel : reference.volumeRendering)
+        covered += (pixel & 0xFF) != 0;
+    EXPECT_GT(covered, 0);
+    EXPECT_LT(covered, int(reference.volumeRendering.size()) / 4);
+    double highest = -1e9;
+    for (double value : reference.maximumProjection)
+        highest = std::max(highest, value);
+    EXPECT_EQ(highest, 1500.0);
+
+    const Encoding encodings[] = {
+        {"unsigned, intercept -1024",
+         [](int) {
+             return SliceForm{16, false, 1, -1024};
+         }},
+        {"slope 1 and 2 in turn, stored values halved",
+         [](int k) {
+             return SliceForm{16, true, k % 2 ? 2 : 1, 0};
+         }},
+        {"8-bit unsigned with slope 10 and 16-bit signed in turn",
+         [](int k) {
+             return k % 2 ? SliceForm{8, false, 10, -1000} : SliceForm{};
+         }},
+        {"unsigned with intercept -32768",
+         [](int) {
+             return SliceForm{16, false, 1, -32768};
+         }},
+    };
+    for (const Encoding& encoding : encodings) {
+        SCOPED_TRACE(encoding.name);
+        TestFolder files;
+        Load(WritePhantom(files, encoding));
+        ASSERT_NE(control.GetVRBuilder().GetImage(), nullptr);
+        const Pictures pictures = Capture();
+        EXPECT_TRUE(pictures.volumeRendering == reference.volumeRendering) << "volume rendering";
+        EXPECT_TRUE(pictures.maximumProjection == reference.maximumProjection) << "maximum projection";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(pictures.planes[i] == reference.planes[i]) << "plane " << i;
+
+        const double water[3] = {-8.5, 6.5, 4.5}, air[3] = {12.5, 12.5, 6},
+                     rodPoint[3] = {rod[0], rod[1], 21};
+        ExpectValueUnderCrossHair(sphere, 1000);
+        ExpectValueUnderCrossHair(cubeCentre, 1500);
+        ExpectValueUnderCrossHair(water, 40);
+        ExpectValueUnderCrossHair(air, -1000);
+        ExpectValueUnderCrossHair(rodPoint, 700);
+    }
+}
+
+TEST_F(VisualValuesTest, UnsignedValuesAboveTheSignedRangeKeepTheirOrder)
+{
+    // Slices of one value each, stored unsigned with intercept 0; the planes reach slices 2
+    // to 6 of 9. The whole range of 16 bits takes voxels two units apart.
+    const int values[] = {0, 0, 0, 32767, 32770, 40000, 65535, 65535, 65535};
+    std::vector<std::string> paths;
+    for (int k = 0; k < 9; ++k) {
+        GeneratedImage image;
+        image.sopInstanceUID += "." + std::to_string(k + 1);
+        image.instanceNumber = k + 1;
+        image.rows = image.columns = 8;
+        image.pixels.assign(64, int16_t(uint16_t(values[k])));
+        const std::string z = std::to_string(2 * k);
+        image.extra = [z](DcmDataset& d) {
+            d.putAndInsertUint16(DCM_PixelRepresentation, 0);
+            d.putAndInsertString(DCM_PixelSpacing, "1\\1");
+            d.putAndInsertString(DCM_ImagePositionPatient, ("0\\0\\" + z).c_str());
+            d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+        };
+        paths.push_back(folder.File("u" + std::to_string(k) + ".dcm"));
+        ASSERT_TRUE(image.Save(paths.back()));
+    }
+    Load(paths);
+    ASSERT_NE(control.GetVRBuilder().GetImage(), nullptr);
+    // The axial plane through each slice reads out its value, to the nearest voxel step.
+    const double step = 65535.0 / (32767 + 1023);
+    double previous = -1e9;
+    for (int k = 2; k <= 6; ++k) {
+        const double point[3] = {3.5, 3.5, 2.0 * k};
+        const double value = ValueUnderCrossHair(point, 1);
+        EXPECT_NEAR(value, values[k], step / 2) << "slice " << k;
+        EXPECT_GT(value, previous) << "slice " << k;
+        previous = value;
+    }
+    control.SetImagingMode(VRBuilder::MaximumProjection);
+    double highest = -1e9;
+    for (double value : ValuesOf(control.GetVRBuilder().GetImage()))
+        highest = std::max(highest, value);
+    EXPECT_NEAR(highest, 65535.0, step / 2);
+}
+
+} // namespace

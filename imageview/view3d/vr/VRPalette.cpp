@@ -1,0 +1,56 @@
+// The tissue palette in modality units; the engine holds its CT values as voxel values.
+#include "VRBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+bool VRBuilder::SetPalette(const V3Palette& palette)
+{
+    if (!palette.points || palette.count < 2) {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        return m_engine.SetPalette(palette); // leaves the palette as it is
+    }
+    std::vector<V3PalettePoint> points(palette.points, palette.points + palette.count);
+    V3Palette converted = palette;
+    converted.points = points.data();
+    converted.owned = false;
+    ConvertPalettePoints(converted, m_scale, true);
+    std::lock_guard<std::mutex> lock(m_engineLock);
+    return m_engine.SetPalette(converted);
+}
+
+bool VRBuilder::GetPalette(V3Palette& palette)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        if (!m_engine.GetPalette(palette))
+            return false;
+    }
+    ConvertPalettePoints(palette, m_scale, false);
+    return true;
+}
+
+void VRBuilder::ShiftPalette(int modalityUnits)
+{
+    m_shiftCarry += modalityUnits / m_scale.scale;
+    const double whole = std::trunc(m_shiftCarry);
+    m_shiftCarry -= whole;
+    const int voxels = int(std::clamp(whole, -65535.0, 65535.0));
+    std::lock_guard<std::mutex> lock(m_engineLock);
+    m_engine.AdjustColor(voxels);
+}
+
+void VRBuilder::TakeDefaultPalette()
+{
+    if (m_scale.IsIdentity())
+        return;
+    V3Palette palette{};
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        m_engine.GetPalette(palette);
+    }
+    SetPalette(palette);
+    if (palette.owned)
+        delete[] palette.points;
+}
