@@ -168,6 +168,16 @@ bool GXDcmUtil::GetMappedPixelData(const DcmImageInputData* data, double factor,
 {
     if (!data || !buffer || count < PixelCount(*data))
         return false;
+    // Whole numbers small enough that no 32-bit value overflows 64 bits map without rounding.
+    const bool whole = std::floor(factor) == factor && std::floor(addend) == addend &&
+                       std::fabs(factor) < 0x1p28 && std::fabs(addend) < 0x1p61;
+    if (whole)
+        return VisitGrey(*data, [&](auto values, size_t n) {
+            const int64_t wholeFactor = int64_t(factor), wholeAddend = int64_t(addend);
+            for (size_t i = 0; i < n; ++i)
+                buffer[i] = short(
+                    std::clamp<int64_t>(int64_t(values[i]) * wholeFactor + wholeAddend, SHRT_MIN, SHRT_MAX));
+        });
     return VisitGrey(*data, [&](auto values, size_t n) {
         for (size_t i = 0; i < n; ++i) {
             const double mapped = std::nearbyint(double(values[i]) * factor + addend);
