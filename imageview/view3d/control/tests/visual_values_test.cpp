@@ -7,6 +7,7 @@
 #include <GXDcmUtil.h>
 #include <V3Records.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -63,8 +64,8 @@ struct Encoding
     std::function<SliceForm(int slice)> form;
 };
 
-// The slices of the phantom, each in its own form; gives their paths.
-std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& encoding)
+// The slices of the phantom, each in its own form, as series number series; gives their paths.
+std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& encoding, int series = 1)
 {
     std::vector<std::string> paths;
     for (int k = 0; k < phantomSlices; ++k) {
@@ -75,7 +76,8 @@ std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& 
                 stored.push_back((HounsfieldAt(ColumnX(c), RowY(r), SliceZ(k)) - form.intercept) /
                                  form.slope);
         GeneratedImage image;
-        image.sopInstanceUID += "." + std::to_string(k + 1);
+        image.seriesInstanceUID += "." + std::to_string(series);
+        image.sopInstanceUID = image.seriesInstanceUID + "." + std::to_string(k + 1);
         image.instanceNumber = k + 1;
         image.rows = image.columns = phantomSize;
         const std::string z = std::to_string(SliceZ(k));
@@ -102,13 +104,14 @@ std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& 
                 d.putAndInsertUint16Array(DCM_PixelData, words.data(), words.size());
             }
         };
-        paths.push_back(folder.File("slice" + std::to_string(k) + ".dcm"));
+        paths.push_back(folder.File("s" + std::to_string(series) + "-" + std::to_string(k) + ".dcm"));
         EXPECT_TRUE(image.Save(paths.back()));
     }
     return paths;
 }
 
 const Encoding signedPlain{"signed, intercept 0", [](int) { return SliceForm{}; }};
+const Encoding unsignedCT{"unsigned, intercept -1024", [](int) { return SliceForm{16, false, 1, -1024}; }};
 
 // Modality value of pixel (column, row) of an image object's grey pixel record.
 double ValueAt(IGXImageObject* image, int column, int row)
@@ -202,10 +205,7 @@ TEST_F(VisualValuesTest, OnePhantomInEveryEncodingGivesTheSamePicturesInHounsfie
     EXPECT_EQ(highest, 1500.0);
 
     const Encoding encodings[] = {
-        {"unsigned, intercept -1024",
-         [](int) {
-             return SliceForm{16, false, 1, -1024};
-         }},
+        unsignedCT,
         {"slope 1 and 2 in turn, stored values halved",
          [](int k) {
              return SliceForm{16, true, k % 2 ? 2 : 1, 0};
@@ -237,6 +237,24 @@ TEST_F(VisualValuesTest, OnePhantomInEveryEncodingGivesTheSamePicturesInHounsfie
         ExpectValueUnderCrossHair(water, 40);
         ExpectValueUnderCrossHair(air, -1000);
         ExpectValueUnderCrossHair(rodPoint, 700);
+    }
+}
+
+TEST_F(VisualValuesTest, A4DPhaseInAnotherEncodingHoldsTheSameVoxels)
+{
+    RedirectProgramData();
+    Load(WritePhantom(folder, signedPlain));
+    ASSERT_TRUE(control.Open4DFiles(PathArray(WritePhantom(folder, unsignedCT, 2))));
+    ASSERT_TRUE(PumpUntil([&] { return events.fourDReady == 1; }));
+    // The main series and the phase.
+    ASSERT_EQ(control.GetPhases().size(), 2u);
+    const V3VolumeData& main = control.GetVolume();
+    const size_t sliceValues = size_t(main.dimX) * main.dimY;
+    for (PhaseVolume* phase : control.GetPhases()) {
+        const V3VolumeData& volume = phase->Volume();
+        for (int k = 0; k < main.dimZ; ++k)
+            ASSERT_TRUE(std::equal(main.slices[k], main.slices[k] + sliceValues, volume.slices[k]))
+                << "slice " << k;
     }
 }
 
