@@ -1,11 +1,13 @@
 #pragma once
 // An HTTP server on 127.0.0.1 and a free port for tests: it takes connections one at a
 // time until destroyed, records every request and answers each with the reply its
-// handler makes. A reply may stop after some of its body until Release().
+// handler makes. A reply may stop after some of its body until Release(). An answer goes
+// at the client's pace, however slow, and ends when the server is destroyed.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -60,12 +62,7 @@ class TestHttpServer
     ~TestHttpServer()
     {
         Release();
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-            if (m_client != INVALID_SOCKET)
-                shutdown(m_client, SD_BOTH);
-        }
+        m_stopping = true;       // ends the answer
         closesocket(m_listener); // ends the accept
         m_thread.join();
         WSACleanup();
@@ -116,26 +113,14 @@ class TestHttpServer
             SOCKET client = accept(m_listener, nullptr, nullptr);
             if (client == INVALID_SOCKET)
                 return;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stopping) {
-                    closesocket(client);
-                    return;
-                }
-                m_client = client;
+            if (m_stopping) {
+                closesocket(client);
+                return;
             }
-            // A client that stops reading early (a size cap) may leave the connection
-            // open: the answer gives up after a while instead of blocking for ever.
-            const DWORD timeout = 5000;
-            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
-                       sizeof(timeout));
-            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
-                       sizeof(timeout));
+            // Without blocking, so that the answer sees when the server is destroyed.
+            u_long nonBlocking = 1;
+            ioctlsocket(client, FIONBIO, &nonBlocking);
             Answer(client);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_client = INVALID_SOCKET;
-            }
             closesocket(client);
         }
     }
@@ -164,17 +149,17 @@ class TestHttpServer
         }
         shutdown(client, SD_SEND);
         char buffer[4096];
-        while (recv(client, buffer, sizeof(buffer), 0) > 0) {
+        while (Receive(client, buffer, sizeof(buffer)) > 0) {
         }
     }
 
-    static bool ReadRequest(SOCKET client, TestHttpRequest& request)
+    bool ReadRequest(SOCKET client, TestHttpRequest& request)
     {
         std::string data;
         char buffer[4096];
         size_t headEnd = std::string::npos;
         while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            const int n = recv(client, buffer, sizeof(buffer), 0);
+            const int n = Receive(client, buffer, sizeof(buffer));
             if (n <= 0)
                 return false;
             data.append(buffer, size_t(n));
@@ -193,7 +178,7 @@ class TestHttpServer
             length = std::stoul(request.head.substr(field + 17));
         request.body = data.substr(headEnd + 4);
         while (request.body.size() < length) {
-            const int n = recv(client, buffer, sizeof(buffer), 0);
+            const int n = Receive(client, buffer, sizeof(buffer));
             if (n <= 0)
                 return false;
             request.body.append(buffer, size_t(n));
@@ -201,14 +186,46 @@ class TestHttpServer
         return true;
     }
 
-    static bool SendAll(SOCKET client, const std::string& data)
+    // Waits until the client has sent more (or can take more); false once the server is
+    // being destroyed.
+    bool WaitForClient(SOCKET client, bool toSend)
+    {
+        while (!m_stopping) {
+            fd_set ready;
+            FD_ZERO(&ready);
+            FD_SET(client, &ready);
+            timeval stopCheck{0, 100000};
+            const int count =
+                select(0, toSend ? nullptr : &ready, toSend ? &ready : nullptr, nullptr, &stopCheck);
+            if (count != 0)
+                return count > 0;
+        }
+        return false;
+    }
+
+    // What recv gives, waiting for the client as long as it takes; -1 once the server is
+    // being destroyed.
+    int Receive(SOCKET client, char* buffer, int size)
+    {
+        for (;;) {
+            const int n = recv(client, buffer, size, 0);
+            if (n >= 0 || WSAGetLastError() != WSAEWOULDBLOCK)
+                return n;
+            if (!WaitForClient(client, false))
+                return -1;
+        }
+    }
+
+    bool SendAll(SOCKET client, const std::string& data)
     {
         size_t sent = 0;
         while (sent < data.size()) {
-            const int n = send(client, data.data() + sent, int(data.size() - sent), 0);
-            if (n <= 0)
+            const int n =
+                send(client, data.data() + sent, int(std::min<size_t>(data.size() - sent, 1 << 20)), 0);
+            if (n > 0)
+                sent += size_t(n);
+            else if (WSAGetLastError() != WSAEWOULDBLOCK || !WaitForClient(client, true))
                 return false;
-            sent += size_t(n);
         }
         return true;
     }
@@ -220,7 +237,6 @@ class TestHttpServer
     std::mutex m_mutex;
     std::condition_variable m_releasedChanged;
     bool m_released = false;
-    bool m_stopping = false;
-    SOCKET m_client = INVALID_SOCKET; // the connection being answered
+    std::atomic<bool> m_stopping{false};
     std::vector<TestHttpRequest> m_requests;
 };
