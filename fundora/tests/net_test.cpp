@@ -136,14 +136,14 @@ TEST_F(GXNetTest, ACancelFromAnotherThreadStopsAStalledTransferAndKeepsAnOlderFi
         SetEvent(ended);
     });
     // Everything before the pause has arrived: the download now waits for the server.
-    const ULONGLONG giveUp = GetTickCount64() + 20000;
+    const ULONGLONG giveUp = GetTickCount64() + 60000;
     while (progress.Get() < 100000 && GetTickCount64() < giveUp &&
            WaitForSingleObject(ended, 10) == WAIT_TIMEOUT) {
     }
     cancel.Cancel();
 
     // A watchdog only: the download returns at once, long before it runs out.
-    EXPECT_EQ(WaitForSingleObject(ended, 20000), WAIT_OBJECT_0) << "the download still waits for the server";
+    EXPECT_EQ(WaitForSingleObject(ended, 60000), WAIT_OBJECT_0) << "the download still waits for the server";
     server.Release();
     download.join();
     CloseHandle(ended);

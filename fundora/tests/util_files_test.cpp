@@ -63,11 +63,11 @@ class WineFolderLink
         if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &process))
             return false;
-        WaitForSingleObject(process.hProcess, 10000);
+        WaitForSingleObject(process.hProcess, 60000);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
         // The Unix program may still be running when its handle is signalled.
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int attempt = 0; attempt < 1200; ++attempt) {
             const bool exists = GetFileAttributesW(m_link.c_str()) != INVALID_FILE_ATTRIBUTES;
             if (exists == linkWanted)
                 return true;

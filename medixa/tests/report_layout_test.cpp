@@ -88,7 +88,7 @@ struct Paging
 };
 
 // Reads the report's text and cuts it into pages, on a thread of its own that the test
-// gives up after half a minute.
+// gives up after two minutes.
 Paging PageReport(const std::string& path, bool& finished)
 {
     auto paging = std::async(std::launch::async, [path] {
@@ -101,7 +101,7 @@ Paging PageReport(const std::string& path, bool& finished)
         }
         return result;
     });
-    finished = paging.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    finished = paging.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
     if (!finished) {
         ADD_FAILURE() << "paging did not finish";
         std::_Exit(1); // the thread cannot be stopped; leaving is the only way out

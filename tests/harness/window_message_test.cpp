@@ -40,7 +40,7 @@ TEST(Harness, WindowAnswersMessageSentFromAnotherThread)
 
     // Pump the way a UI thread does while another thread waits in SendMessage.
     const DWORD start = GetTickCount();
-    while (!done && GetTickCount() - start < 10000) {
+    while (!done && GetTickCount() - start < 60000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))

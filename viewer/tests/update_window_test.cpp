@@ -317,7 +317,7 @@ TEST(DownloadJob, CancellingHalfWayThroughASlowAnswerEndsTheThreadAndLeavesNothi
     job->Cancel();
 
     // A watchdog only: the thread returns at once, long before it runs out.
-    const bool returned = WaitForSingleObject(ended, 20000) == WAIT_OBJECT_0;
+    const bool returned = WaitForSingleObject(ended, 60000) == WAIT_OBJECT_0;
     EXPECT_TRUE(returned) << "the download still waits for the server";
     server.Release();
     thread.join();

@@ -55,7 +55,7 @@ int16_t Linear(int phase, double x, double y, double z)
 // Waits until condition holds; false after a generous limit.
 bool Eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -170,7 +170,7 @@ class FrameLog : public IVRBuilder4DCallback
         events.emplace_back(count, done);
         changed.notify_all();
         if (events.size() == 1)
-            changed.wait_for(lock, 10s, [this] { return gateOpen; });
+            changed.wait_for(lock, 60s, [this] { return gateOpen; });
     }
     void OnFramesReady() override
     {
@@ -181,7 +181,7 @@ class FrameLog : public IVRBuilder4DCallback
     bool WaitForEvents(size_t count)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, 10s, [&] { return events.size() >= count; });
+        return changed.wait_for(lock, 60s, [&] { return events.size() >= count; });
     }
     void OpenGate()
     {

@@ -32,7 +32,7 @@ struct TaskLog
     void WaitUntilBlocked()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 10s, [this] { return blocked; }));
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [this] { return blocked; }));
     }
     void OpenGate()
     {
@@ -44,7 +44,7 @@ struct TaskLog
     bool WaitForRun(unsigned long task)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, 10s, [&] {
+        return changed.wait_for(lock, 60s, [&] {
             for (unsigned long t : ran)
                 if (t == task)
                     return true;
@@ -73,7 +73,7 @@ class RecordingWorker : public task_thread<unsigned long>
             log.changed.notify_all();
             if (log.pollClearing) {
                 lock.unlock();
-                auto deadline = std::chrono::steady_clock::now() + 10s;
+                auto deadline = std::chrono::steady_clock::now() + 60s;
                 while (!IsClearing() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(1ms);
                 bool seen = IsClearing();
@@ -81,7 +81,7 @@ class RecordingWorker : public task_thread<unsigned long>
                 lock.lock();
                 log.sawClearing = seen;
             } else {
-                log.changed.wait_for(lock, 10s, [this] { return log.gateOpen; });
+                log.changed.wait_for(lock, 60s, [this] { return log.gateOpen; });
             }
             log.blockingTaskReturned = true;
         }

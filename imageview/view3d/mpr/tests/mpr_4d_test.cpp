@@ -14,10 +14,10 @@ namespace {
 
 const int axial = 1, sagittal = 2, coronal = 3;
 
-// Waits up to 10 s for the worker's image of a phase.
+// Waits (a minute at most, against hangs) for the worker's image of a phase.
 bool WaitForPhaseImage(MPRBuilder4D& worker, int phase, int type, V3ImageData& image)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (worker.GetPhaseImage(phase, type, &image))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

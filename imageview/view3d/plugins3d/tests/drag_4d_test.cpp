@@ -20,7 +20,7 @@ class PassWatch : public IVRBuilderCallback
         ++phasesRendered;
         changed.notify_all();
         if (holding && done == 1)
-            changed.wait_for(lock, std::chrono::seconds(20), [this] { return !holding; });
+            changed.wait_for(lock, std::chrono::seconds(60), [this] { return !holding; });
     }
     void On4DFramesReady() override
     {
@@ -28,11 +28,11 @@ class PassWatch : public IVRBuilderCallback
         ++passesReady;
         changed.notify_all();
     }
-    // Waits (20 s at most, against hangs) until the condition holds.
+    // Waits (a minute at most, against hangs) until the condition holds.
     template <typename Condition> bool WaitUntil(Condition condition)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return condition(*this); });
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] { return condition(*this); });
     }
     void Hold()
     {

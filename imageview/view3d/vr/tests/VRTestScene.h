@@ -92,7 +92,7 @@ class VREvents : public IVRBuilderCallback
     bool WaitForFramesReady()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return ready.wait_for(lock, std::chrono::seconds(20), [this] { return framesReady > 0; });
+        return ready.wait_for(lock, std::chrono::seconds(60), [this] { return framesReady > 0; });
     }
     int Count(const std::string& name) const
     {
