@@ -5,14 +5,17 @@
 //   hostile_probe VALID_CT LIST FIRST [COUNT]
 //
 // LIST holds one path a line; the probe takes COUNT of them (all by default) from line
-// FIRST (0-based). Per file it prints "begin N", then "fail N WHAT" for a result that is
-// wrong, then "end N MILLISECONDS". A crash or a hang shows as a "begin" without "end".
+// FIRST (0-based). Per file it opens the valid CT alone, the reference the sweep judges
+// the file's time by, then prints "begin N", "fail N WHAT" for a result that is wrong,
+// and "end N MILLISECONDS REFERENCE_MILLISECONDS". A crash or a hang shows as a "begin"
+// without "end".
 //
-// Per file: a 2D view control loads [file, valid CT] through its data center and shows
+// Per request: a 2D view control loads [file, valid CT] through its data center and shows
 // every series of the file in a series window (image objects from the factory; the first
 // and the last page painted, so bitmaps made), decodes the frame image data of the first,
 // middle and last image, and makes the file's 90 x 90 thumbnail as the series list does (a
-// file loaded without Pixel Data is not read for one).
+// file loaded without Pixel Data is not read for one). The reference does the same with
+// the valid CT alone.
 #include <GXDcmUtil.h>
 #include <IGXDcmDataCenter.h>
 #include <IGXDcmObject.h>
@@ -63,17 +66,13 @@ class Probe : public IGXViewerCtrlCallback
 
     void Run(int number, const std::string& path)
     {
+        const long long reference = Open({m_validCT}, m_validCT);
         std::printf("begin %d\n", number);
         std::fflush(stdout);
-        const auto start = std::chrono::steady_clock::now();
-        if (!Load(path))
+        const long long milliseconds = Open({path, m_validCT}, path);
+        if (!m_validLoaded)
             Fail(number, "the valid CT of the same request did not load");
-        ShowEverySeries();
-        if (!m_loadedWithoutPixels)
-            DeleteObject(GXDcmUtil::CreateBitmap(path.c_str(), kThumbnailSize, kThumbnailSize));
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        std::printf("end %d %lld\n", number,
-                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        std::printf("end %d %lld %lld\n", number, milliseconds, reference);
         std::fflush(stdout);
     }
 
@@ -85,7 +84,7 @@ class Probe : public IGXViewerCtrlCallback
             IGXDcmObject* object = result.objects.GetValue(i);
             const char* loaded = object->GetFilePath();
             m_validLoaded = m_validLoaded || (loaded && m_validCT == loaded);
-            if (loaded && m_hostile == loaded && !object->AttributeExistsWithValue(kPixelData))
+            if (loaded && m_shown == loaded && !object->AttributeExistsWithValue(kPixelData))
                 m_loadedWithoutPixels = true;
         }
     }
@@ -94,18 +93,31 @@ class Probe : public IGXViewerCtrlCallback
     void OnSeriesWindowMessage(IGXSeriesWnd*, IGXImageWnd*, UINT, WPARAM, LPARAM) override {}
 
   private:
-    // Loads [path, valid CT] in one request and serves messages until it has finished;
-    // false when the valid CT is not among its objects.
-    bool Load(const std::string& path)
+    // Opens paths in one request as the viewer does and shows every series but the valid
+    // CT's, unless the valid CT is the file shown; the time it took in milliseconds.
+    long long Open(const std::vector<std::string>& paths, const std::string& shown)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Load(paths, shown);
+        ShowEverySeriesBut(shown == m_validCT ? std::string() : m_validCT);
+        if (!m_loadedWithoutPixels)
+            DeleteObject(GXDcmUtil::CreateBitmap(shown.c_str(), kThumbnailSize, kThumbnailSize));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    }
+
+    // Loads paths in one request and serves messages until it has finished (m_validLoaded
+    // tells whether the valid CT was among its objects).
+    void Load(const std::vector<std::string>& paths, const std::string& shown)
     {
         m_control->Clear();
-        m_hostile = path;
+        m_shown = shown;
         m_finished = m_validLoaded = m_loadedWithoutPixels = false;
-        GXArray<GXString> paths;
-        paths.Add(GXString(path.c_str()));
-        paths.Add(GXString(m_validCT.c_str()));
-        if (!m_control->OpenFiles(paths))
-            return false;
+        GXArray<GXString> request;
+        for (const std::string& path : paths)
+            request.Add(GXString(path.c_str()));
+        if (!m_control->OpenFiles(request))
+            return;
         // The events come as sent messages, which GetMessage would serve without returning.
         while (!m_finished) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
@@ -115,11 +127,11 @@ class Probe : public IGXViewerCtrlCallback
                 DispatchMessageW(&message);
             }
         }
-        return m_validLoaded;
     }
 
-    // Shows every series but the valid CT's, as the viewer does when the user picks it.
-    void ShowEverySeries()
+    // Shows every series but the one of the file skipped, as the viewer does when the user
+    // picks it.
+    void ShowEverySeriesBut(const std::string& skipped)
     {
         IGXDcmDataCenter* center = m_control->GetDataCenter();
         for (int i = 0; center && i < center->GetStudyCount(); ++i) {
@@ -127,7 +139,7 @@ class Probe : public IGXViewerCtrlCallback
             for (int j = 0; study && j < study->GetSeriesCount(); ++j) {
                 IGXDcmSeries* series = study->GetSeriesAt(j);
                 IGXDcmObject* first = series->GetObjectAt(0);
-                if (first && first->GetFilePath() && m_validCT == first->GetFilePath())
+                if (first && first->GetFilePath() && skipped == first->GetFilePath())
                     continue;
                 m_control->SelectSeriesWindow(0);
                 if (m_control->ShowSeries(series->GetSeriesInstanceUID()))
@@ -170,7 +182,7 @@ class Probe : public IGXViewerCtrlCallback
     IGXImagora* m_control = nullptr;
     bool m_finished = false;
     bool m_validLoaded = false;
-    std::string m_hostile;
+    std::string m_shown;
     bool m_loadedWithoutPixels = false;
 };
 

@@ -1,14 +1,16 @@
 // Runs hostile_probe over a folder of hostile files in child processes and watches each
 // file: a crash, a hang, a memory runaway, a wrong result or a file that takes too long
 // fails the sweep. After a crash, hang or runaway the child is ended and a new one goes
-// on at the next file; a slow file is timed once more on its own before it counts as slow.
+// on at the next file. A file is too long (slow) when it takes more than a number of times
+// (the slow ratio) the valid CT alone, which its probe times just before it; a slow file
+// is timed once more on its own before it counts as slow.
 //
-//   hostile_sweep CASES [--jobs N] [--time-limit MS] [--kill-after MS] [--memory-limit MB]
+//   hostile_sweep CASES [--jobs N] [--slow-ratio R] [--kill-after MS] [--memory-limit MB]
 //
-// CASES holds valid_ct.dcm and cases.tsv (relative path TAB name [TAB allowance in ms],
-// one file a line), as generate_hostile_files.py writes them. The cases are split over N children side by side
-// (by default as many as there are processors, at most 4). Prints one line per failure,
-// then a summary; exits 1 when anything failed.
+// CASES holds valid_ct.dcm and cases.tsv (relative path TAB name [TAB slow ratio allowed],
+// one file a line), as generate_hostile_files.py writes them. The cases are split over N
+// children side by side (by default as many as there are processors, at most 4). Prints
+// one line per failure, then a summary; exits 1 when anything failed.
 #include "ProbeLane.h"
 
 #include <windows.h>
@@ -38,8 +40,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         const bool hasValue = i + 1 < argc;
         if (argument == "--jobs" && hasValue)
             options.jobs = std::atoi(argv[++i]);
-        else if (argument == "--time-limit" && hasValue)
-            options.limits.timeLimitMs = std::atoi(argv[++i]);
+        else if (argument == "--slow-ratio" && hasValue)
+            options.limits.slowRatio = std::atof(argv[++i]);
         else if (argument == "--kill-after" && hasValue)
             options.limits.killAfterMs = std::atoi(argv[++i]);
         else if (argument == "--memory-limit" && hasValue)
@@ -50,8 +52,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             return false;
     }
     const SweepLimits& limits = options.limits;
-    return !options.cases.empty() && options.jobs > 0 && limits.timeLimitMs > 0 &&
-           limits.killAfterMs > limits.timeLimitMs && limits.memoryLimitMb > 0;
+    return !options.cases.empty() && options.jobs > 0 && limits.slowRatio > 0 && limits.killAfterMs > 0 &&
+           limits.memoryLimitMb > 0;
 }
 
 std::vector<SweepCase> ReadCases(const std::string& folder)
@@ -65,7 +67,7 @@ std::vector<SweepCase> ReadCases(const std::string& folder)
         const size_t allowanceTab = line.find('\t', tab + 1);
         SweepCase c{folder + "/" + line.substr(0, tab), line.substr(tab + 1, allowanceTab - tab - 1)};
         if (allowanceTab != std::string::npos)
-            c.allowanceMs = std::atoi(line.c_str() + allowanceTab + 1);
+            c.allowedRatio = std::atof(line.c_str() + allowanceTab + 1);
         cases.push_back(c);
     }
     return cases;
@@ -98,17 +100,34 @@ void RunLanes(std::vector<ProbeLane>& lanes, std::vector<SweepCase>& cases,
     }
 }
 
-int Report(const std::vector<SweepCase>& cases, const std::vector<SweepFailure>& failures, double seconds)
+std::string Times(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f times", ratio);
+    return text;
+}
+
+// The failures, the files closest to their slow ratio, and a summary.
+int Report(const std::vector<SweepCase>& cases, const std::vector<SweepFailure>& failures,
+           const SweepLimits& limits, double seconds)
 {
     for (const SweepFailure& failure : failures)
         std::printf("FAIL %s: %s (%s)\n", failure.what.c_str(), cases[failure.index].name.c_str(),
                     cases[failure.index].path.c_str());
-    const auto slowest =
-        std::max_element(cases.begin(), cases.end(), [](const SweepCase& a, const SweepCase& b) {
-            return a.milliseconds < b.milliseconds;
-        });
-    std::printf("%zu files, %zu failures, %.1f s, slowest %lld ms: %s\n", cases.size(), failures.size(),
-                seconds, slowest->milliseconds, slowest->name.c_str());
+    std::vector<const SweepCase*> closest;
+    for (const SweepCase& c : cases)
+        closest.push_back(&c);
+    const size_t shown = std::min<size_t>(closest.size(), 5);
+    std::partial_sort(closest.begin(), closest.begin() + shown, closest.end(),
+                      [&limits](const SweepCase* a, const SweepCase* b) {
+                          return SweepLimits::Ratio(*a) / limits.SlowRatio(*a) >
+                                 SweepLimits::Ratio(*b) / limits.SlowRatio(*b);
+                      });
+    for (size_t i = 0; i < shown; ++i)
+        std::printf("%lld ms, %s the valid CT's %lld ms (slow above %.0f times): %s\n",
+                    closest[i]->milliseconds, Times(SweepLimits::Ratio(*closest[i])).c_str(),
+                    closest[i]->referenceMs, limits.SlowRatio(*closest[i]), closest[i]->name.c_str());
+    std::printf("%zu files, %zu failures, %.1f s\n", cases.size(), failures.size(), seconds);
     return failures.empty() ? 0 : 1;
 }
 
@@ -118,7 +137,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: hostile_sweep CASES [--jobs N] [--time-limit MS] [--kill-after MS] "
+        std::fprintf(stderr, "usage: hostile_sweep CASES [--jobs N] [--slow-ratio R] [--kill-after MS] "
                              "[--memory-limit MB]\n");
         return 2;
     }
@@ -139,14 +158,16 @@ int main(int argc, char** argv)
 
     // Slow files once more, each alone: only a second slow run counts.
     for (size_t i = 0; i < cases.size(); ++i) {
-        if (cases[i].milliseconds <= options.limits.TimeLimitMs(cases[i]))
+        if (!options.limits.IsSlow(cases[i]))
             continue;
         std::vector<ProbeLane> alone;
         alone.emplace_back(probe, options.limits, i, i + 1);
         RunLanes(alone, cases, failures);
-        if (cases[i].milliseconds > options.limits.TimeLimitMs(cases[i]))
-            failures.push_back({i, "slow: " + std::to_string(cases[i].milliseconds) + " ms"});
+        if (options.limits.IsSlow(cases[i]))
+            failures.push_back({i, "slow: " + std::to_string(cases[i].milliseconds) + " ms, " +
+                                       Times(SweepLimits::Ratio(cases[i])) + " the valid CT's " +
+                                       std::to_string(cases[i].referenceMs) + " ms"});
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    return Report(cases, failures, seconds.count());
+    return Report(cases, failures, options.limits, seconds.count());
 }

@@ -61,9 +61,8 @@ bool ProbeLane::Step(std::vector<SweepCase>& cases, std::vector<SweepFailure>& f
     const double megabytes = double(m_child->MemoryBytes()) / 1048576.0;
     if (megabytes > m_limits.memoryLimitMb)
         Abandon("memory runaway: " + std::to_string(int(megabytes)) + " MB", failures);
-    else if (m_running && MillisecondsSince(m_since) > m_limits.KillAfterMs(cases[m_next]))
-        Abandon("hang: no end after " + std::to_string(m_limits.KillAfterMs(cases[m_next])) + " ms",
-                failures);
+    else if (m_running && MillisecondsSince(m_since) > m_limits.killAfterMs)
+        Abandon("hang: no end after " + std::to_string(m_limits.killAfterMs) + " ms", failures);
     else if (!m_running && MillisecondsSince(m_since) > kStartLimitMs)
         Abandon("the probe did not begin the file within a minute", failures);
     return true;
@@ -82,7 +81,7 @@ void ProbeLane::Read(const std::string& line, std::vector<SweepCase>& cases,
         m_running = true;
         m_since = std::chrono::steady_clock::now();
     } else if (word == "end") {
-        words >> cases[number].milliseconds;
+        words >> cases[number].milliseconds >> cases[number].referenceMs;
         m_next = number + 1;
         m_running = false;
         m_since = std::chrono::steady_clock::now();

@@ -13,7 +13,8 @@ struct SweepCase
     std::string path;
     std::string name;
     long long milliseconds = -1; // the probe's time for the file; -1 until it ended
-    int allowanceMs = 0;         // more time than the sweep's limit that this file may take; 0 for none
+    long long referenceMs = -1;  // the probe's time for the valid CT alone, just before the file
+    double allowedRatio = 0;     // a higher slow ratio than the sweep's that this file may take; 0 for none
 };
 
 struct SweepFailure
@@ -22,14 +23,30 @@ struct SweepFailure
     std::string what;
 };
 
+// A file is slow when it takes more than slowRatio times the valid CT alone, timed by the
+// same probe just before it: both run on the machine as it is at that moment, so that
+// the verdict does not depend on its speed or load. On a quiet machine the valid CT takes
+// about 50 ms, so that the ratio 40 keeps the aim of 2 s; a file under 2 s is never slow.
+// The other limits are far above any honest run: a true hang, a runaway.
 struct SweepLimits
 {
-    int timeLimitMs = 2000; // a slower file fails
-    int killAfterMs = 4000; // a file without an end by then hangs
+    double slowRatio = 40;
+    long long neverSlowBelowMs = 2000;
+    int killAfterMs = 60000; // a file without an end by then hangs
     int memoryLimitMb = 1024;
 
-    int TimeLimitMs(const SweepCase& c) const { return std::max(timeLimitMs, c.allowanceMs); }
-    int KillAfterMs(const SweepCase& c) const { return std::max(killAfterMs, 2 * c.allowanceMs); }
+    double SlowRatio(const SweepCase& c) const { return std::max(slowRatio, c.allowedRatio); }
+    // The file's time as a multiple of the valid CT's; 0 until both are known.
+    static double Ratio(const SweepCase& c)
+    {
+        return c.milliseconds < 0 || c.referenceMs < 0
+                   ? 0
+                   : double(c.milliseconds) / double(std::max(c.referenceMs, 1LL));
+    }
+    bool IsSlow(const SweepCase& c) const
+    {
+        return c.milliseconds >= neverSlowBelowMs && Ratio(c) > SlowRatio(c);
+    }
 };
 
 // One chain of probe children over the cases [first, end): a child ended after a crash,

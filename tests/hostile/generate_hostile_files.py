@@ -6,7 +6,8 @@
 TEST_FILES is pydicom's test_files folder. OUTPUT gets valid_ct.dcm (a valid CT that the
 sweep loads in the same request as each hostile file), the hostile files in files/, and
 cases.tsv: one line per hostile file, its path relative to OUTPUT and what it is, and for
-the few files allowed more than the sweep's time limit, that allowance in milliseconds.
+the few files allowed more than the sweep's slow ratio (their time as a multiple of the
+valid CT's, timed beside them), the ratio they are allowed.
 
 The files are the known kinds (hostile_kinds.py), a fixed set of blind mutations, and
 every case that the longer campaign ever found (found_cases.txt)."""
@@ -61,11 +62,11 @@ def slug(text):
     return re.sub(r"[^A-Za-z0-9.]+", "-", text).strip("-")[:70]
 
 
-# Files that are sound but big, with the time they may take. A report of 100,000 items
-# (13 MB, 1.2 million elements) takes 1.3 to 1.9 s to parse alone under Wine, most of it in
-# Wine's heap, and the probe lays out its 541 pages twice (when loaded, and when its series
-# is shown again): 2.6 to 3 s on an idle machine.
-SLOW_ALLOWANCES_MS = {"SR 100000 text items": 4000}
+# Files that are sound but big, with the slow ratio they are allowed. A report of 100,000
+# items (13 MB, 1.2 million elements) takes 1.3 to 1.9 s to parse alone under Wine, most of
+# it in Wine's heap, and the probe lays out its 541 pages twice (when loaded, and when its
+# series is shown again): 2.6 to 3 s on an idle machine, 30 to 60 times the valid CT.
+SLOW_ALLOWANCES = {"SR 100000 text items": 80}
 
 
 def main():
@@ -90,7 +91,7 @@ def main():
         path = f"files/{number:04d}-{slug(name)}.dcm"
         with open(os.path.join(arguments.output, path), "wb") as f:
             f.write(make())
-        allowance = SLOW_ALLOWANCES_MS.get(name)
+        allowance = SLOW_ALLOWANCES.get(name)
         lines.append(f"{path}\t{name}" + (f"\t{allowance}" if allowance else "") + "\n")
     with open(os.path.join(arguments.output, "cases.tsv"), "w") as f:
         f.writelines(lines)
