@@ -23,6 +23,7 @@ void ProbeLane::StartChild()
 {
     m_child = std::make_unique<ChildProcess>();
     m_running = false;
+    m_lastEnded = size_t(-1);
     m_since = std::chrono::steady_clock::now();
     const std::string command =
         m_probeCommand + " " + std::to_string(m_next) + " " + std::to_string(m_end - m_next);
@@ -82,6 +83,11 @@ void ProbeLane::Read(const std::string& line, std::vector<SweepCase>& cases,
         m_since = std::chrono::steady_clock::now();
     } else if (word == "end") {
         words >> cases[number].milliseconds >> cases[number].referenceMs;
+        // The valid CT timed before this file was also timed after the one before it.
+        if (number > 0 && m_lastEnded == number - 1)
+            cases[number - 1].referenceMs =
+                std::max(cases[number - 1].referenceMs, cases[number].referenceMs);
+        m_lastEnded = number;
         m_next = number + 1;
         m_running = false;
         m_since = std::chrono::steady_clock::now();

@@ -13,7 +13,8 @@ struct SweepCase
     std::string path;
     std::string name;
     long long milliseconds = -1; // the probe's time for the file; -1 until it ended
-    long long referenceMs = -1;  // the probe's time for the valid CT alone, just before the file
+    long long referenceMs = -1;  // the probe's time for the valid CT alone just before the file, or
+                                 // just after it where that was longer; -1 until it ended
     double allowedRatio = 0;     // a higher slow ratio than the sweep's that this file may take; 0 for none
 };
 
@@ -24,10 +25,11 @@ struct SweepFailure
 };
 
 // A file is slow when it takes more than slowRatio times the valid CT alone, timed by the
-// same probe just before it: both run on the machine as it is at that moment, so that
-// the verdict does not depend on its speed or load. On a quiet machine the valid CT takes
-// about 50 ms, so that the ratio 40 keeps the aim of 2 s; a file under 2 s is never slow.
-// The other limits are far above any honest run: a true hang, a runaway.
+// same probe just before it (or just after it, where longer): both run on the machine as
+// it is at that moment, so that the verdict does not depend on its speed or load. On a
+// quiet machine the valid CT takes about 50 ms, so that the ratio 40 keeps the aim of 2 s;
+// a file under 2 s is never slow. The other limits are far above any honest run: a true
+// hang, a runaway.
 struct SweepLimits
 {
     double slowRatio = 40;
@@ -74,6 +76,7 @@ class ProbeLane
     size_t m_next;
     size_t m_end;
     std::unique_ptr<ChildProcess> m_child;
-    bool m_running = false; // between "begin" and "end" of m_next
+    bool m_running = false;          // between "begin" and "end" of m_next
+    size_t m_lastEnded = size_t(-1); // the case whose "end" the child printed last
     std::chrono::steady_clock::time_point m_since;
 };
