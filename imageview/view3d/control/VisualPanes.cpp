@@ -48,6 +48,7 @@ void GXVisualWindow::LayoutPanes()
         return;
     HWND control = GetWindow();
     RECT client{};
+    m_volumeWindow->HoldRenders(true);
     if (GetClientRect(control, &client)) {
         int maximisedPane = -1;
         if (m_maximised) {
@@ -73,8 +74,9 @@ void GXVisualWindow::LayoutPanes()
             windows[i]->MoveWindow(pane.x, pane.y, pane.width, pane.height);
         }
     }
-    InvalidateRect(control, nullptr, TRUE);
-    ::UpdateWindow(control);
+    // Every pane shows the layout before the 3D view renders at its new size.
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    m_volumeWindow->HoldRenders(false);
 }
 
 LRESULT GXVisualWindow::OnSize(WPARAM, LPARAM, int& handled)

@@ -51,9 +51,21 @@ void GXImageWindow3D::SetVRBuilder(VRBuilder* builder)
 
 LRESULT GXImageWindow3D::OnSize(WPARAM, LPARAM, int&)
 {
-    if (m_builder)
+    if (m_rendersHeld)
+        m_renderWaits = true;
+    else if (m_builder)
         m_builder->Render();
     return 0;
+}
+
+void GXImageWindow3D::HoldRenders(bool hold)
+{
+    m_rendersHeld = hold;
+    if (hold || !m_renderWaits)
+        return;
+    m_renderWaits = false;
+    if (m_builder)
+        m_builder->Render();
 }
 
 void GXImageWindow3D::OnBuilt()

@@ -22,6 +22,10 @@ class GXImageWindow3D : public GXImageWindow, public IVRBuilderCallback
 
     // Renders again at the new size once a builder is attached; default processing follows.
     LRESULT OnSize(WPARAM wParam, LPARAM lParam, int& handled) override;
+    // While held, a new size renders nothing; the release renders once when the size
+    // changed meanwhile. Its host lays out its panes this way, so that they are all
+    // painted in their new places before the rendering, which may wait for a 4D pass.
+    void HoldRenders(bool hold);
 
     // Renders the builder's image at this window's size and shows it, or shows nothing.
     void OnBuilt() override;
@@ -32,4 +36,6 @@ class GXImageWindow3D : public GXImageWindow, public IVRBuilderCallback
 
   private:
     VRBuilder* m_builder = nullptr;
+    bool m_rendersHeld = false;
+    bool m_renderWaits = false;
 };

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -70,6 +71,17 @@ std::vector<std::string> WriteBallSeries(const TempFolder& folder, const BallSer
         const std::wstring wide = folder / name;
         paths.emplace_back(wide.begin(), wide.end());
         EXPECT_TRUE(image.Save(paths.back()));
+    }
+    return paths;
+}
+
+// The series of a 4D study, one after the other.
+std::vector<std::string> WritePhases(const TempFolder& folder, std::initializer_list<BallSeries> phases)
+{
+    std::vector<std::string> paths;
+    for (const BallSeries& phase : phases) {
+        const std::vector<std::string> files = WriteBallSeries(folder, phase);
+        paths.insert(paths.end(), files.begin(), files.end());
     }
     return paths;
 }
@@ -173,6 +185,61 @@ class OwnProgramData
     std::wstring store_;
 };
 
+// The image windows of a 3D control's window that are shown.
+std::vector<HWND> ShownPanes(HWND control)
+{
+    std::vector<HWND> panes;
+    for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child))
+            panes.push_back(child);
+    return panes;
+}
+
+// Watches the paints of the 3D pane: for each, whether another shown pane still waited
+// for its own paint at its new place.
+class VolumePanePaints
+{
+  public:
+    VolumePanePaints(HWND volume, HWND control) : volume_(volume), control_(control)
+    {
+        active_ = this;
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(volume, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+    }
+    ~VolumePanePaints()
+    {
+        SetWindowLongPtrW(volume_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        active_ = nullptr;
+    }
+
+    std::vector<bool> othersUnpainted;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == WM_PAINT) {
+            bool unpainted = false;
+            for (HWND pane : ShownPanes(active_->control_))
+                unpainted |= pane != window && GetUpdateRect(pane, nullptr, FALSE);
+            active_->othersUnpainted.push_back(unpainted);
+        }
+        return CallWindowProcW(active_->original_, window, msg, wParam, lParam);
+    }
+
+    static VolumePanePaints* active_;
+    HWND volume_, control_;
+    WNDPROC original_ = nullptr;
+};
+
+VolumePanePaints* VolumePanePaints::active_ = nullptr;
+
+// Serves messages for the given time.
+void PumpFor(DWORD milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    PumpUntil([&] { return GetTickCount64() >= end; });
+}
+
 } // namespace
 
 TEST(Window3DOnTheLibraryControl, ThreeDButtonShowsTheSeriesAndTheMainWindowClosesIt)
@@ -218,12 +285,8 @@ TEST(Window3DOnTheLibraryControl, ClosingTheMainWindowTakesThe4DPhaseFilesWithIt
 {
     TempFolder folder;
     OwnProgramData programData(folder.Path());
-    std::vector<std::string> paths;
-    for (const BallSeries& phase :
-         {BallSeries{"41", 12, 3, "1"}, BallSeries{"42", 12, 4, "1"}, BallSeries{"43", 12, 5, "1"}}) {
-        const std::vector<std::string> files = WriteBallSeries(folder, phase);
-        paths.insert(paths.end(), files.begin(), files.end());
-    }
+    const std::vector<std::string> paths = WritePhases(
+        folder, {BallSeries{"41", 12, 3, "1"}, BallSeries{"42", 12, 4, "1"}, BallSeries{"43", 12, 5, "1"}});
     CMainWindow main;
     ASSERT_NE(main.CreateMain(), nullptr);
     LoadInto(main, paths, 3, 12);
@@ -234,4 +297,60 @@ TEST(Window3DOnTheLibraryControl, ClosingTheMainWindowTakesThe4DPhaseFilesWithIt
     Pump();
     EXPECT_EQ(Window3D::GetOpenCount(), 0);
     EXPECT_EQ(programData.PhaseFileCount(), 0);
+}
+
+TEST(Window3DOnTheLibraryControl, LayoutButtonCyclesWithCleanPanesWhile4DPlays)
+{
+    TempFolder folder;
+    OwnProgramData programData(folder.Path());
+    const std::vector<std::string> paths = WritePhases(
+        folder, {BallSeries{"51", 16, 3, "1"}, BallSeries{"52", 16, 5, "1"}, BallSeries{"53", 16, 7, "1"}});
+    CMainWindow main;
+    ASSERT_NE(main.CreateMain(), nullptr);
+    LoadInto(main, paths, 3, 16);
+    Window3D* window = Press3DButton(main);
+    ASSERT_NE(window, nullptr);
+    IGXVisualCtrl& control = *window->GetControl();
+    const HWND controlWindow = FindWindowExW(window->GetHwnd(), nullptr, L"GXVisualWindowClass", nullptr);
+    ASSERT_NE(controlWindow, nullptr);
+
+    // Playing: the axial pane shows the balls of the other phases in turn.
+    SIZE size{};
+    std::vector<uint32_t> first;
+    ASSERT_TRUE(PumpUntil([&] {
+        first = Capture(control, 0, size);
+        return !first.empty() && MeanAround(first, size, 0.5, 0.5, 2) > 600;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return Capture(control, 0, size) != first; }));
+
+    // In layout 0 the 3D window is the widest pane.
+    std::vector<HWND> panes = ShownPanes(controlWindow);
+    ASSERT_EQ(panes.size(), 4u);
+    const HWND volume = *std::max_element(panes.begin(), panes.end(), [](HWND a, HWND b) {
+        RECT ra{}, rb{};
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.right - ra.left < rb.right - rb.left;
+    });
+    VolumePanePaints paints(volume, controlWindow);
+    ToolBar3D& toolbar = window->GetToolBar();
+    toolbar.GetPaintManager().EnsureLayout();
+    const POINT button = Center(toolbar.GetPaintManager().FindControl(L"layoutBtn"));
+    for (int expected : {1, 2, 0, 1, 2, 0}) {
+        paints.othersUnpainted.clear();
+        // The click alone, without serving the messages that follow it.
+        MoveMouse(toolbar.GetHWND(), button);
+        SendMessageW(toolbar.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+        SendMessageW(toolbar.GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+        EXPECT_EQ(control.GetLayout(), expected);
+        EXPECT_EQ(ShownPanes(controlWindow).size(), expected == 2 ? 1u : 4u) << "layout " << expected;
+        // The 3D pane renders at its new size last, once the other panes show the new layout.
+        ASSERT_FALSE(paints.othersUnpainted.empty()) << "layout " << expected;
+        EXPECT_FALSE(paints.othersUnpainted.back()) << "layout " << expected;
+        PumpFor(3 * 100); // a few playback ticks
+    }
+
+    DestroyWindow(main);
+    Pump();
+    EXPECT_EQ(Window3D::GetOpenCount(), 0);
 }
