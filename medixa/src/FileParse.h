@@ -18,12 +18,29 @@ const int maximumSequenceNesting = 128;
 // elements, a few thousand with many private ones.
 const unsigned long maximumItemElements = 16384;
 
+// Items one sequence may hold (the fragments of encapsulated Pixel Data aside). The longest
+// sequences of real files are a DICOMDIR's records, tens of thousands on a large disc, and
+// the per-frame functional groups of an enhanced multi-frame (tens of thousands of frames
+// in an enhanced fMRI series); a report's or structure set's sequences hold thousands. DCMTK
+// builds an object of some hundred bytes for every item, and 65,536 records of a DICOMDIR
+// parse in 0.8 s under Wine.
+const unsigned long maximumSequenceItems = 65536;
+
+// Elements and items a whole file may hold: the parse's time and memory grow with them (about
+// 1 us and 300 bytes each under Wine, and as much again to free them). The largest real files
+// hold some hundreds of thousands: an enhanced fMRI series of 20,000 frames some 700,000, a
+// dose report of 50,000 content items about as many, a DICOMDIR of 65,536 image records some
+// 800,000. A million are refused in about a second.
+const unsigned long maximumFileElements = 1000000;
+
 // Reads a DICOM file (with its meta header, or a bare dataset) as DcmFileFormat::loadFile does,
-// with three rules for hostile files:
+// with these rules for hostile files:
 // - A file whose sequences nest deeper than maximumSequenceNesting is refused. The parse may use
 //   at most half of the calling thread's remaining stack: a file nested too deep for that is
 //   refused before the stack runs out, one that fits is measured before anything else walks it.
 // - A file with an item of more than maximumItemElements elements is refused.
+// - A file with a sequence of more than maximumSequenceItems items, or with more than
+//   maximumFileElements elements and items, is refused as soon as the parse reads that far.
 // - After the top-level Pixel Data, the dataset goes on only with elements that may follow it,
 //   each with a greater tag than the one before; padding of zero bytes, or anything else out of
 //   order, ends it.

@@ -269,32 +269,136 @@ TestDataset DatasetOf(const std::string& name)
             sopInstance.c_str()};
 }
 
-TEST(TrailingPadding, ZeroBytesAfterTheLastElementEndTheDataset)
+TEST(TrailingPadding, WhatFollowsTheLastElementOutOfOrderEndsTheDataset)
 {
-    // CT_small ends with Pixel Data and Data Set Trailing Padding; after that come 1 MB of
-    // zero bytes, plain and inside the deflate stream. Each 8 of them would otherwise read as
-    // an element (0000,0000), and be refused as a repeat one after the other.
+    // CT_small ends with Pixel Data and Data Set Trailing Padding. After that come 1 MB of
+    // zero bytes, each 8 of which would read as an element (0000,0000) refused as a repeat
+    // one after the other, or the header of an element (0008,0000) of 2 GB; plain and inside
+    // the deflate stream, where a value cannot stay unread.
     const TestDataset ct = DatasetOf("CT_small.dcm");
-    const std::string padded = TemporaryPath("ZerosAfterTheDataset");
-    for (const bool deflated : {false, true}) {
-        SCOPED_TRACE(deflated ? "deflated" : "plain");
-        const RawDicom::Bytes zeros(1 << 20, 0);
-        if (deflated) {
-            const RawDicom::Bytes stream =
-                RawDicom::Concat(RawDicom::Concat(RawDicom::Deflate(ct.bytes), RawDicom::Deflate(zeros)),
-                                 RawDicom::DeflateEnd());
-            ASSERT_TRUE(RawDicom::SaveDeflated(padded, ct.sopClass, ct.sopInstance, stream));
-        } else {
-            ASSERT_TRUE(
-                RawDicom(true).Save(padded, ct.sopClass, ct.sopInstance, RawDicom::Concat(ct.bytes, zeros)));
+    const RawDicom::Bytes zeros(1 << 20, 0);
+    const RawDicom::Bytes largeHeader = RawDicom(true).Header(0x00080000, "OB", 0x80000000u);
+    const std::string padded = TemporaryPath("AfterTheDataset");
+    for (const RawDicom::Bytes& after : {zeros, largeHeader}) {
+        for (const bool deflated : {false, true}) {
+            SCOPED_TRACE(std::string(deflated ? "deflated, " : "plain, ") +
+                         (after == zeros ? "zeros" : "header"));
+            if (deflated) {
+                const RawDicom::Bytes stream =
+                    RawDicom::Concat(RawDicom::Concat(RawDicom::Deflate(ct.bytes), RawDicom::Deflate(after)),
+                                     RawDicom::DeflateEnd());
+                ASSERT_TRUE(RawDicom::SaveDeflated(padded, ct.sopClass, ct.sopInstance, stream));
+            } else {
+                ASSERT_TRUE(RawDicom(true).Save(padded, ct.sopClass, ct.sopInstance,
+                                                RawDicom::Concat(ct.bytes, after)));
+            }
+            GXDcmFile file;
+            ASSERT_TRUE(file.LoadFile(padded.c_str(), false));
+            EXPECT_TRUE(file.GetDataset()->TagExists(0x7FE00010));
+            EXPECT_TRUE(file.GetDataset()->TagExists(0xFFFCFFFC));
+            EXPECT_FALSE(file.GetDataset()->TagExists(0x00000000));
+            EXPECT_FALSE(file.GetDataset()->TagExists(0x00080000));
         }
-        GXDcmFile file;
-        ASSERT_TRUE(file.LoadFile(padded.c_str(), false));
-        EXPECT_TRUE(file.GetDataset()->TagExists(0x7FE00010));
-        EXPECT_TRUE(file.GetDataset()->TagExists(0xFFFCFFFC));
-        EXPECT_FALSE(file.GetDataset()->TagExists(0x00000000));
     }
     std::filesystem::remove(padded);
+}
+
+// A sequence of count empty items, of defined or undefined lengths.
+RawDicom::Bytes SequenceOfEmptyItems(const RawDicom& raw, uint32_t tag, unsigned long count,
+                                     bool undefinedLengths)
+{
+    const RawDicom::Bytes item =
+        undefinedLengths
+            ? RawDicom::Concat(RawDicom::ItemHeader(RawDicom::undefinedLength), RawDicom::ItemEnd())
+            : RawDicom::ItemHeader(0);
+    RawDicom::Bytes items;
+    items.reserve(item.size() * count);
+    for (unsigned long i = 0; i < count; ++i)
+        RawDicom::Append(items, item);
+    if (undefinedLengths)
+        return RawDicom::Concat(RawDicom::Concat(raw.Header(tag, "SQ", RawDicom::undefinedLength), items),
+                                RawDicom::SequenceEnd());
+    return RawDicom::Concat(raw.Header(tag, "SQ", uint32_t(items.size())), items);
+}
+
+const std::string secondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
+const std::string parsedInstance = "1.2.826.0.1.3680043.9.7433.67.2";
+
+// SOP Class and Instance UIDs, then the elements given.
+RawDicom::Bytes SmallDataset(const RawDicom& raw, const RawDicom::Bytes& elements)
+{
+    return RawDicom::Concat(RawDicom::Concat(raw.Text(0x00080016, "UI", secondaryCapture),
+                                             raw.Text(0x00080018, "UI", parsedInstance)),
+                            elements);
+}
+
+struct LongSequence
+{
+    const char* name;
+    bool explicitVR;
+    bool undefinedLengths;
+    bool inAnItem; // Referenced Instance Sequence in an item of Referenced Series Sequence
+};
+
+class LongSequences : public ::testing::TestWithParam<LongSequence>
+{
+};
+
+TEST_P(LongSequences, UpToTheLimitLoadsOneItemMoreIsRefused)
+{
+    const LongSequence& c = GetParam();
+    const RawDicom raw(c.explicitVR);
+    const uint32_t tag = c.inAnItem ? 0x0008114A : 0x00081140;
+    const std::string path = TemporaryPath(c.name);
+    for (const unsigned long count : {65536ul, 65537ul}) {
+        RawDicom::Bytes sequence = SequenceOfEmptyItems(raw, tag, count, c.undefinedLengths);
+        if (c.inAnItem) {
+            const RawDicom::Bytes item =
+                RawDicom::Concat(RawDicom::ItemHeader(uint32_t(sequence.size())), sequence);
+            sequence = RawDicom::Concat(raw.Header(0x00081115, "SQ", uint32_t(item.size())), item);
+        }
+        ASSERT_TRUE(raw.Save(path, secondaryCapture, parsedInstance, SmallDataset(raw, sequence)));
+        GXDcmFile file;
+        const bool loaded = file.LoadFile(path.c_str(), false);
+        EXPECT_EQ(count == 65536, loaded) << count;
+        GXDcmDataset* item = file.GetDataset();
+        if (loaded && (!c.inAnItem || item->GetSequenceItem(0x00081115, item, 0))) {
+            GXDcmDataset* last = nullptr;
+            EXPECT_TRUE(item->GetSequenceItem(tag, last, 65535));
+            EXPECT_FALSE(item->GetSequenceItem(tag, last, 65536));
+        }
+    }
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LongSequences,
+                         ::testing::Values(LongSequence{"ExplicitDefined", true, false, false},
+                                           LongSequence{"ExplicitUndefinedInAnItem", true, true, true},
+                                           LongSequence{"ImplicitDefinedInAnItem", false, false, true},
+                                           LongSequence{"ImplicitUndefined", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileSize, UpToTheElementLimitLoadsOneMoreIsRefused)
+{
+    // Private sequences of at most 60,000 empty items each (below the limit of one sequence)
+    // make up the count: 5 elements of the meta information, 2 UIDs, and every sequence and
+    // item.
+    const RawDicom raw(true);
+    const unsigned long limit = 1000000;
+    const std::string path = TemporaryPath("ManySequences");
+    for (const unsigned long count : {limit, limit + 1}) {
+        RawDicom::Bytes sequences;
+        uint32_t tag = 0x00091000;
+        for (unsigned long left = count - 7; left > 0; ++tag) {
+            const unsigned long items = std::min(left - 1, 60000ul);
+            RawDicom::Append(sequences, SequenceOfEmptyItems(raw, tag, items, false));
+            left -= 1 + items;
+        }
+        ASSERT_TRUE(raw.Save(path, secondaryCapture, parsedInstance, SmallDataset(raw, sequences)));
+        GXDcmFile file;
+        EXPECT_EQ(count == limit, file.LoadFile(path.c_str(), false)) << count;
+    }
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -15,7 +15,8 @@ import zlib
 import pydicom
 from pydicom.uid import generate_uid
 
-from dicom_bytes import UNDEFINED, element, encode, header, item, nested_items, put_raw, use_transfer_syntax
+from dicom_bytes import (UNDEFINED, element, encode, header, item, item_header, nested_items, put_raw,
+                         use_transfer_syntax)
 
 EXPLICIT_LE = "1.2.840.10008.1.2.1"
 IMPLICIT_LE = "1.2.840.10008.1.2"
@@ -103,25 +104,47 @@ def sr_deep_tree(sources, depth):
     return make
 
 
+def dicomdir(tag, records):
+    """A DICOMDIR (no image, no study) whose Directory Record Sequence holds the bytes records."""
+    ds = pydicom.Dataset()
+    ds.file_meta = pydicom.dataset.FileMetaDataset()
+    ds.file_meta.MediaStorageSOPClassUID = "1.2.840.10008.1.3.10"
+    ds.file_meta.MediaStorageSOPInstanceUID = generate_uid(entropy_srcs=["dicomdir", tag])
+    ds.file_meta.TransferSyntaxUID = EXPLICIT_LE
+    ds.file_meta.ImplementationClassUID = generate_uid(entropy_srcs=["hostile sweep"])
+    ds.is_implicit_VR, ds.is_little_endian = False, True
+    ds.FileSetID = "HOSTILE"
+    ds.OffsetOfTheFirstDirectoryRecordOfTheRootDirectoryEntity = 0
+    ds.OffsetOfTheLastDirectoryRecordOfTheRootDirectoryEntity = 0
+    ds.FileSetConsistencyFlag = 0
+    put_raw(ds, 0x00041220, "SQ", records, UNDEFINED)
+    return encode(ds)
+
+
+def directory_record(record_type, more=b""):
+    return (element(0x00041400, "UL", struct.pack("<I", 0), True) +
+            element(0x00041410, "US", struct.pack("<H", 0xFFFF), True) +
+            element(0x00041420, "UL", struct.pack("<I", 0), True) +
+            element(0x00041430, "CS", record_type, True) + more)
+
+
 def dicomdir_nesting(sources, depth):
     def make():
-        ds = pydicom.Dataset()
-        ds.file_meta = pydicom.dataset.FileMetaDataset()
-        ds.file_meta.MediaStorageSOPClassUID = "1.2.840.10008.1.3.10"
-        ds.file_meta.MediaStorageSOPInstanceUID = generate_uid(entropy_srcs=["dicomdir", str(depth)])
-        ds.file_meta.TransferSyntaxUID = EXPLICIT_LE
-        ds.file_meta.ImplementationClassUID = generate_uid(entropy_srcs=["hostile sweep"])
-        ds.is_implicit_VR, ds.is_little_endian = False, True
-        ds.FileSetID = "HOSTILE"
-        ds.OffsetOfTheFirstDirectoryRecordOfTheRootDirectoryEntity = 0
-        ds.OffsetOfTheLastDirectoryRecordOfTheRootDirectoryEntity = 0
-        ds.FileSetConsistencyFlag = 0
-        record = (element(0x00041400, "UL", struct.pack("<I", 0), True) +
-                  element(0x00041410, "US", struct.pack("<H", 0xFFFF), True) +
-                  element(0x00041420, "UL", struct.pack("<I", 0), True) +
-                  element(0x00041430, "CS", "PATIENT", True))
-        put_raw(ds, 0x00041220, "SQ", nested_items(0x00041220, depth, False, True, record), UNDEFINED)
-        return encode(ds)
+        records = nested_items(0x00041220, depth, False, True, directory_record("PATIENT"))
+        return dicomdir(f"nesting {depth}", records)
+
+    return make
+
+
+def dicomdir_records(sources, count):
+    """A DICOMDIR of count image records, each of the elements a real image record holds."""
+    def make():
+        record = item(directory_record("IMAGE", element(0x00041500, "CS", "IMAGES\\I0001", True) +
+                                       element(0x00041510, "UI", "1.2.840.10008.5.1.4.1.1.2", True) +
+                                       element(0x00041511, "UI", "1.2.826.0.1.3680043.9.7433.1.1", True) +
+                                       element(0x00041512, "UI", EXPLICIT_LE, True) +
+                                       element(0x00200013, "IS", "1", True)))
+        return dicomdir(f"records {count}", record * count)
 
     return make
 
@@ -222,9 +245,9 @@ def trailing_bytes(sources, name, size, fill):
 
 # --- Large contents: many items, deflated datasets --------------------------------------
 
-# A private group that CT_small does not use, its sequence and its OB element.
+# A private group that CT_small does not use, its sequences and its OB element.
 PRIVATE_GROUP = 0x0031
-PRIVATE_SEQUENCE, PRIVATE_OB = 0x00311010, 0x00311011
+PRIVATE_SEQUENCE, PRIVATE_OB, PRIVATE_INNER_SEQUENCE = 0x00311010, 0x00311011, 0x00311012
 # Stands for a value in encode()'s output until splice puts the real bytes there.
 MARKER = b"HOSTILE-MARKER"
 # Runs longer than this are deflated once and the compressed block repeated.
@@ -618,6 +641,20 @@ def known_kinds(sources):
     kinds.append(("CT zero padding 16 MB", trailing_bytes(sources, "CT_small.dcm", 16_000_000, b"\0")))
     kinds.append(("deflated CT zero padding 512 MB",
                   large_contents(sources, None, None, list, deflate=True, after=[Run(b"\0", 512 << 20)])))
+    # Sequences of very many items: each item is an object that DCMTK builds.
+    for count in (1_000_000, 20_000_000):
+        kinds.append((f"deflated CT {count} empty items",
+                      large_contents(sources, PRIVATE_SEQUENCE, "SQ", lambda count=count: [Run(item(b""), count)],
+                                     deflate=True)))
+    referenced_instance = item(element(0x00081155, "UI", "1.2", True))
+    kinds.append(("Referenced Image Sequence of 1000000 items",
+                  large_contents(sources, 0x00081140, "SQ", lambda: [Run(referenced_instance, 1_000_000)])))
+    kinds.append(("DICOMDIR of 300000 records", dicomdir_records(sources, 300_000)))
+    # Sequences each below the limit of one sequence, above that of the file together.
+    kinds.append(("24 sequences of 64000 empty items",
+                  large_contents(sources, PRIVATE_SEQUENCE, "SQ",
+                                 lambda: [Run(item(header(PRIVATE_INNER_SEQUENCE, "SQ", 64_000 * 8, True) +
+                                                   item(b"") * 64_000), 24)])))
     # The usual value mutations: the first few of each kind on the CT, those of the pixel
     # format on the other images.
     for name in NATIVE_SOURCES:

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ParseCensus.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcistrmf.h>
+
+#include <cstdint>
+
+// The file stream of a parse. It ends the parse, with an error, once the parse has used its
+// share of the calling thread's stack (DCMTK asks the stream for its state at the start of
+// every item and sequence, so a deep nesting meets the end before its next level), and once
+// the headers it reads pass a limit of the census.
+// It also answers DCMTK's many questions of how much is left from the file's size and its
+// own position, where the plain file stream asks the system for the file position each time.
+class ParseStream : public DcmInputFileStream
+{
+  public:
+    // dataset: the one the parse reads into, whose transfer syntax gives the byte order of
+    // the headers once the parse is in it.
+    ParseStream(const OFFilename& name, const DcmDataset& dataset);
+
+    // Why the stream ended the parse, counting the last header read; EC_Normal while it has not.
+    OFCondition EndReason();
+
+    OFBool good() const override;
+    OFCondition status() const override;
+    OFBool eos() override;
+    offile_off_t avail() override;
+    offile_off_t read(void* buffer, offile_off_t length) override;
+    void mark() override;
+    void putback() override;
+
+  private:
+    // Where the header since the last mark has got to. DCMTK reads a tag as two 16-bit
+    // words, then a 32-bit length (Implicit VR, items and delimiters), or a VR and then a
+    // 16-bit length or two reserved bytes and a 32-bit length.
+    enum class HeaderStep { None, Group, Element, VrOrLength, Reserved, ShortLength, LongLength, Read };
+
+    bool Ended() const;
+    // False once a decompression filter reads in between (a deflated dataset).
+    bool ReadsTheFile() const;
+    // Takes the next part of a header: length is what was asked and read, 0 for a short read.
+    void ReadHeaderPart(const uint8_t* bytes, offile_off_t length);
+    uint32_t Word(const uint8_t* bytes, offile_off_t length) const;
+    void HeaderRead(uint32_t valueLength);
+    // Hands the header read to the census; it is counted only once DCMTK goes on past it.
+    void CountHeader();
+
+    const DcmDataset& m_dataset;
+    const DcmProducer* m_file;
+    offile_off_t m_size;
+    uintptr_t m_stackFloor = 0;
+    mutable OFCondition m_endReason = EC_Normal;
+    HeaderStep m_step = HeaderStep::None;
+    ReadHeader m_header;
+    ParseCensus m_census;
+};
