@@ -33,14 +33,21 @@ const unsigned long maximumSequenceItems = 65536;
 // 800,000. A million are refused in about a second.
 const unsigned long maximumFileElements = 1000000;
 
+// Bytes a deflated dataset may inflate to. Its values cannot stay in the file until asked
+// for as a plain file's do, so the parse holds all of it in memory. The deflated transfer
+// syntax serves reports, plans and small images; 256 MB would hold a multi-frame of 500
+// slices of 512 x 512, and inflate in about 0.7 s.
+const unsigned long long maximumInflatedBytes = 256ull << 20;
+
 // Reads a DICOM file (with its meta header, or a bare dataset) as DcmFileFormat::loadFile does,
 // with these rules for hostile files:
 // - A file whose sequences nest deeper than maximumSequenceNesting is refused. The parse may use
 //   at most half of the calling thread's remaining stack: a file nested too deep for that is
 //   refused before the stack runs out, one that fits is measured before anything else walks it.
 // - A file with an item of more than maximumItemElements elements is refused.
-// - A file with a sequence of more than maximumSequenceItems items, or with more than
-//   maximumFileElements elements and items, is refused as soon as the parse reads that far.
+// - A file with a sequence of more than maximumSequenceItems items, with more than
+//   maximumFileElements elements and items, or whose deflated dataset inflates to more than
+//   maximumInflatedBytes, is refused as soon as the parse reads that far.
 // - After the top-level Pixel Data, the dataset goes on only with elements that may follow it,
 //   each with a greater tag than the one before; padding of zero bytes, or anything else out of
 //   order, ends it.

@@ -1,6 +1,7 @@
 #include "ParseStream.h"
 
 #include "FileName.h"
+#include "FileParse.h"
 
 #include <dcmtk/dcmdata/dcvr.h>
 #include <dcmtk/dcmdata/dcxfer.h>
@@ -13,6 +14,8 @@ namespace {
 
 makeOFConditionConst(stackBudgetSpent, OFM_dcmdata, 0x7F02, OF_error,
                      "Sequences nested too deep for the stack");
+makeOFConditionConst(inflatesTooLarge, OFM_dcmdata, 0x7F06, OF_error,
+                     "The deflated dataset inflates beyond the limit");
 
 uintptr_t StackPosition()
 {
@@ -86,11 +89,22 @@ void ParseStream::mark()
 void ParseStream::putback()
 {
     m_step = HeaderStep::None; // read again after this, or not a header
+    m_valueTooLarge = false;
     DcmInputFileStream::putback();
+}
+
+OFCondition ParseStream::installCompressionFilter(E_StreamCompression filterType)
+{
+    const OFCondition status = DcmInputFileStream::installCompressionFilter(filterType);
+    if (status.good())
+        m_inflatedFrom = tell();
+    return status;
 }
 
 bool ParseStream::Ended() const
 {
+    if (m_endReason.good() && m_valueTooLarge)
+        m_endReason = inflatesTooLarge;
     if (m_endReason.good() && StackPosition() < m_stackFloor)
         m_endReason = stackBudgetSpent;
     return m_endReason.bad();
@@ -160,6 +174,11 @@ void ParseStream::HeaderRead(uint32_t valueLength)
     m_step = HeaderStep::Read;
     m_header.length = valueLength;
     m_header.valueStart = tell();
+    if (m_inflatedFrom < 0)
+        return;
+    const offile_off_t end =
+        m_header.valueStart + (valueLength == ReadHeader::undefinedLength ? 0 : valueLength);
+    m_valueTooLarge = end - m_inflatedFrom > offile_off_t(maximumInflatedBytes);
 }
 
 void ParseStream::CountHeader()

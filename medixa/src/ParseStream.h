@@ -10,8 +10,10 @@
 
 // The file stream of a parse. It ends the parse, with an error, once the parse has used its
 // share of the calling thread's stack (DCMTK asks the stream for its state at the start of
-// every item and sequence, so a deep nesting meets the end before its next level), and once
-// the headers it reads pass a limit of the census.
+// every item and sequence, so a deep nesting meets the end before its next level), once the
+// headers it reads pass a limit of the census, and once a deflated dataset would inflate
+// beyond maximumInflatedBytes: a header whose value would end beyond it ends the parse at the
+// next question DCMTK asks, before it makes room for the value, unless the header is put back.
 // It also answers DCMTK's many questions of how much is left from the file's size and its
 // own position, where the plain file stream asks the system for the file position each time.
 class ParseStream : public DcmInputFileStream
@@ -31,6 +33,7 @@ class ParseStream : public DcmInputFileStream
     offile_off_t read(void* buffer, offile_off_t length) override;
     void mark() override;
     void putback() override;
+    OFCondition installCompressionFilter(E_StreamCompression filterType) override;
 
   private:
     // Where the header since the last mark has got to. DCMTK reads a tag as two 16-bit
@@ -52,6 +55,8 @@ class ParseStream : public DcmInputFileStream
     const DcmProducer* m_file;
     offile_off_t m_size;
     uintptr_t m_stackFloor = 0;
+    offile_off_t m_inflatedFrom = -1; // where a deflated dataset starts; -1 for none
+    bool m_valueTooLarge = false;     // the header read last has a value ending beyond the limit
     mutable OFCondition m_endReason = EC_Normal;
     HeaderStep m_step = HeaderStep::None;
     ReadHeader m_header;

@@ -401,4 +401,33 @@ TEST(FileSize, UpToTheElementLimitLoadsOneMoreIsRefused)
     std::filesystem::remove(path);
 }
 
+TEST(FileSize, ADeflatedDatasetInflatesTo256MBAtMost)
+{
+    // CT_small deflated, with a private OB of zero bytes before Pixel Data that makes the
+    // inflated dataset exactly 256 MB, and 2 bytes more.
+    const TestDataset ct = DatasetOf("CT_small.dcm");
+    const uint8_t pixelDataTag[] = {0xE0, 0x7F, 0x10, 0x00};
+    const auto pixelData =
+        std::search(ct.bytes.begin(), ct.bytes.end(), std::begin(pixelDataTag), std::end(pixelDataTag));
+    ASSERT_NE(ct.bytes.end(), pixelData);
+    const RawDicom::Bytes before(ct.bytes.begin(), pixelData), after(pixelData, ct.bytes.end());
+    const uint64_t limit = 256ull << 20;
+    const std::string path = TemporaryPath("Inflated");
+    const RawDicom::Bytes megabyteOfZeros = RawDicom::Deflate(RawDicom::Bytes(1 << 20, 0));
+    for (const uint64_t size : {limit, limit + 2}) {
+        const uint32_t zeros = uint32_t(size - ct.bytes.size() - 12);
+        RawDicom::Bytes stream =
+            RawDicom::Deflate(RawDicom::Concat(before, RawDicom(true).Header(0x7FDF1010, "OB", zeros)));
+        for (uint32_t i = 0; i < zeros >> 20; ++i)
+            RawDicom::Append(stream, megabyteOfZeros);
+        RawDicom::Append(stream, RawDicom::Deflate(RawDicom::Bytes(zeros & 0xFFFFF, 0)));
+        RawDicom::Append(stream, RawDicom::Deflate(after));
+        RawDicom::Append(stream, RawDicom::DeflateEnd());
+        ASSERT_TRUE(RawDicom::SaveDeflated(path, ct.sopClass, ct.sopInstance, stream));
+        GXDcmFile file;
+        EXPECT_EQ(size == limit, file.LoadFile(path.c_str(), false)) << size;
+    }
+    std::filesystem::remove(path);
+}
+
 } // namespace

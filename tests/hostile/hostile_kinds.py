@@ -306,6 +306,11 @@ def splice(ds, tag=None, vr=None, contents=(), undefined=False, deflate=False, a
     return data[:meta_end] + b"".join(p if not isinstance(p, Run) else p.unit * p.count for p in pieces)
 
 
+def ob_item(size):
+    """An item of one private OB of size zero bytes."""
+    return item_header(12 + size) + header(PRIVATE_OB, "OB", size, True) + bytes(size)
+
+
 def large_contents(sources, tag, vr, contents, undefined=False, deflate=False, after=()):
     """CT_small with element tag of contents() (none when tag is None), deflated when asked."""
     def make():
@@ -655,6 +660,12 @@ def known_kinds(sources):
                   large_contents(sources, PRIVATE_SEQUENCE, "SQ",
                                  lambda: [Run(item(header(PRIVATE_INNER_SEQUENCE, "SQ", 64_000 * 8, True) +
                                                    item(b"") * 64_000), 24)])))
+    # Deflated values that inflate to gigabytes: one of 4 GB, and 40 of 100 MB.
+    kinds.append(("deflated private OB of 4000000000 zero bytes",
+                  large_contents(sources, PRIVATE_OB, "OB", lambda: [Run(b"\0", 4_000_000_000)], deflate=True)))
+    kinds.append(("deflated 40 private OB of 100 MB",
+                  large_contents(sources, PRIVATE_SEQUENCE, "SQ", lambda: [Run(ob_item(100 << 20), 40)], undefined=True,
+                                 deflate=True)))
     # The usual value mutations: the first few of each kind on the CT, those of the pixel
     # format on the other images.
     for name in NATIVE_SOURCES:
