@@ -14,8 +14,8 @@
 // every series of the file in a series window (image objects from the factory; the first
 // and the last page painted, so bitmaps made), decodes the frame image data of the first,
 // middle and last image, and makes the file's 90 x 90 thumbnail as the series list does (a
-// file loaded without Pixel Data is not read for one). The reference does the same with
-// the valid CT alone.
+// file that gave no object, or was loaded without Pixel Data, is not read for one). The
+// reference does the same with the valid CT alone.
 #include <GXDcmUtil.h>
 #include <IGXDcmDataCenter.h>
 #include <IGXDcmObject.h>
@@ -84,7 +84,10 @@ class Probe : public IGXViewerCtrlCallback
             IGXDcmObject* object = result.objects.GetValue(i);
             const char* loaded = object->GetFilePath();
             m_validLoaded = m_validLoaded || (loaded && m_validCT == loaded);
-            if (loaded && m_shown == loaded && !object->AttributeExistsWithValue(kPixelData))
+            if (!loaded || m_shown != loaded)
+                continue;
+            m_shownLoaded = true;
+            if (!object->AttributeExistsWithValue(kPixelData))
                 m_loadedWithoutPixels = true;
         }
     }
@@ -100,7 +103,7 @@ class Probe : public IGXViewerCtrlCallback
         const auto start = std::chrono::steady_clock::now();
         Load(paths, shown);
         ShowEverySeriesBut(shown == m_validCT ? std::string() : m_validCT);
-        if (!m_loadedWithoutPixels)
+        if (m_shownLoaded && !m_loadedWithoutPixels)
             DeleteObject(GXDcmUtil::CreateBitmap(shown.c_str(), kThumbnailSize, kThumbnailSize));
         const auto elapsed = std::chrono::steady_clock::now() - start;
         return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
@@ -112,7 +115,7 @@ class Probe : public IGXViewerCtrlCallback
     {
         m_control->Clear();
         m_shown = shown;
-        m_finished = m_validLoaded = m_loadedWithoutPixels = false;
+        m_finished = m_validLoaded = m_shownLoaded = m_loadedWithoutPixels = false;
         GXArray<GXString> request;
         for (const std::string& path : paths)
             request.Add(GXString(path.c_str()));
@@ -183,6 +186,7 @@ class Probe : public IGXViewerCtrlCallback
     bool m_finished = false;
     bool m_validLoaded = false;
     std::string m_shown;
+    bool m_shownLoaded = false; // the file shown gave an object
     bool m_loadedWithoutPixels = false;
 };
 
