@@ -62,11 +62,10 @@ def slug(text):
     return re.sub(r"[^A-Za-z0-9.]+", "-", text).strip("-")[:70]
 
 
-# Files that are sound but big, with the slow ratio they are allowed. A report of 100,000
-# items (13 MB, 1.2 million elements) takes 1.3 to 1.9 s to parse alone under Wine, most of
-# it in Wine's heap, and the probe lays out its 541 pages twice (when loaded, and when its
-# series is shown again): 2.6 to 3 s on an idle machine, 30 to 60 times the valid CT.
-SLOW_ALLOWANCES = {"SR 100000 text items": 80}
+# Files that are sound but big, with the slow ratio they are allowed. None at present: the
+# report of 100,000 items, which took 30 to 60 times the valid CT, holds more items in its
+# content sequence than one sequence may and is refused in about 1 s.
+SLOW_ALLOWANCES = {}
 
 
 def main():
