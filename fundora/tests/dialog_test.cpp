@@ -11,7 +11,7 @@
 namespace {
 
 // Once the dialog titled title shows up, types name into its file name box when name is
-// given, then presses button, and presses Cancel while the dialog stays open. It keeps
+// given, then presses button, and presses Cancel each minute the dialog stays open. It keeps
 // looking until the test's call has returned: a loaded machine may take long to show
 // the dialog, and a dialog shown after the presser gave up would wait for ever.
 class DialogPresser
@@ -31,7 +31,7 @@ class DialogPresser
               m_pressed = true;
               for (int attempt = 0; !m_callReturned && IsWindow(dialog); ++attempt) {
                   Sleep(50);
-                  if (attempt % 200 == 199)
+                  if (attempt % 1200 == 1199)
                       Press(dialog, IDCANCEL);
               }
           })
