@@ -22,7 +22,12 @@ void VRBuilder4D::SetPhases(const std::vector<V3VolumeData>& newPhases)
 
 void VRBuilder4D::Request(unsigned long request)
 {
-    latestRequest = request;
+    std::vector<Frame> dropped;
+    {
+        std::lock_guard<std::mutex> lock(resultLock);
+        latestRequest = request;
+        dropped.swap(published);
+    }
     Push(request);
 }
 
@@ -99,7 +104,11 @@ void VRBuilder4D::Run(const unsigned long& request)
             return;
     }
     {
+        // A newer request has dropped what was published before it; nothing of this
+        // pass may come after.
         std::lock_guard<std::mutex> lock(resultLock);
+        if (request != latestRequest)
+            return;
         published.swap(frames);
     }
     if (listener)

@@ -27,7 +27,8 @@ class VRBuilder4D : public task_thread<unsigned long>
 
     // Clears the worker and the published frames, then keeps copies of the records.
     void SetPhases(const std::vector<V3VolumeData>& phases);
-    // Makes request the newest one and queues it.
+    // Makes request the newest one, drops the published frames and queues it; a running
+    // pass for an older one stops after its phase and publishes nothing.
     void Request(unsigned long request);
     // Drops the published frames.
     void ClearFrames();

@@ -71,12 +71,10 @@ void VRBuilder::RenderProjection(int rows, int cols)
     StoreGreyImage(raster.data(), rows, cols, out.param);
 }
 
-// A new pass from the new view; the worker is cleared without the engine lock, which
-// its running phase may be waiting for.
+// A new pass from the new view. The running pass is not waited for: it gives up after
+// its phase and publishes nothing, and the frames of the old view go at once.
 void VRBuilder::StartPass4D()
 {
-    m_worker4D.Clear();
-    m_worker4D.ClearFrames();
     m_worker4D.Request(m_renderCounter);
 }
 

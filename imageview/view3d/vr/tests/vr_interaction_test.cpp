@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -165,6 +167,79 @@ TEST_F(VRInteraction, RenderingWith4DOnStartsAPassWhoseFramesCanBeShown)
 
     builder.Clear();
     EXPECT_FALSE(builder.Show4DFrame(0));
+}
+
+// Holds every 4D pass after each phase until it is opened.
+class PhaseGate : public IVRBuilderCallback
+{
+  public:
+    void On4DFrameRendered(int, int) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), [this] { return held; });
+    }
+    // Opens at once, or after a minute unless done is set before.
+    void OpenUnless(const std::atomic<bool>& done)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return done.load(); });
+        open = true;
+        changed.notify_all();
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    bool IsOpen()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return open;
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool open = false;
+};
+
+TEST_F(VRInteraction, NewViewDuring4DRendersWithoutWaitingForThePhaseBeingRendered)
+{
+    CubeVolume lowered(
+        {{cube.low[0], cube.low[1], cube.low[2] - 6}, {cube.high[0], cube.high[1], cube.high[2] - 6}});
+    PhaseGate gate;
+    builder.RegisterCallback(&gate);
+    builder.GetWorker4D().SetPhases({volume.data, lowered.data});
+    builder.Set4DOn(true);
+    builder.Render();
+    ASSERT_TRUE(gate.WaitUntilHeld());
+
+    std::atomic<bool> rendered{false};
+    std::thread opener([&] { gate.OpenUnless(rendered); });
+    ChangeEngineAndRender([](Engine3D& engine) { engine.RotateH(1.5707964f); });
+    const bool waited = gate.IsOpen();
+    rendered = true;
+    gate.Open();
+    opener.join();
+    EXPECT_FALSE(waited) << "the new view waited for the pass of the old one";
+
+    // Only the pass of the new view publishes: phase 0 holds the main volume, so its frame
+    // is the still picture.
+    const std::vector<int64_t> still = ImagePixels(builder);
+    ASSERT_TRUE(events.WaitForFramesReady());
+    ASSERT_TRUE(builder.Show4DFrame(0));
+    EXPECT_EQ(ImagePixels(builder), still);
+    builder.UnRegisterCallback(&gate);
+    builder.Clear();
 }
 
 // A phase with the main volume's voxels: its frame is the still picture, with the plane
