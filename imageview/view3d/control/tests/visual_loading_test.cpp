@@ -310,9 +310,10 @@ TEST_F(VisualLoadingTest, ReleasedControlLeavesNoPhaseFile)
     other->RegisterCallback(&heard);
     auto* window = dynamic_cast<GXVisualWindow*>(other);
     ASSERT_NE(window, nullptr);
-    other->OpenFiles(PathArray(main));
+    // Heard from before the request: its loader thread may finish before OpenFiles returns.
     FinishedEvents finished;
     window->GetDataCenter()->RegisterCallback(&finished);
+    other->OpenFiles(PathArray(main));
     ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; }));
     window->GetDataCenter()->UnRegisterCallback(&finished);
     EXPECT_EQ(window->GetVolume().dimZ, 4);
