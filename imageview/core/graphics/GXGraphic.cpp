@@ -278,12 +278,10 @@ bool GXGraphic::GetMeasurablePlane(GXDcmImageProject& plane) const
         m_image->GetRows() == 0)
         return false;
     // Images without a place in patient space (projection radiographs) are measured too.
-    if (!GetImagePlane(plane)) {
-        plane = GXDcmImageProject();
-        plane.columns = m_image->GetColumns();
-        plane.rows = m_image->GetRows();
-        std::copy_n(spacing, 2, plane.spacing);
-    }
+    plane = GXDcmImageProject();
+    plane.columns = m_image->GetColumns();
+    plane.rows = m_image->GetRows();
+    std::copy_n(spacing, 2, plane.spacing);
     return true;
 }
 

@@ -111,8 +111,8 @@ protected:
     static GXPoint TruncPoint(const GXPointF& point);
     // The image's plane for the coordinate mappings; false without an image or its geometry.
     bool GetImagePlane(GXDcmImageProject& plane) const;
-    // The plane of an image that can be measured in mm: with rows, columns and pixel
-    // spacing; orientation and position are zero when the image has none.
+    // The rows, columns and pixel spacing of an image that can be measured in mm, in a
+    // plane whose orientation and position stay zero: measuring needs no patient space.
     bool GetMeasurablePlane(GXDcmImageProject& plane) const;
     // Tells the object callbacks that the graphic changed its own data.
     void NotifyObjectChanged();
