@@ -75,17 +75,6 @@ std::vector<std::string> WriteBallSeries(const TempFolder& folder, const BallSer
     return paths;
 }
 
-// The series of a 4D study, one after the other.
-std::vector<std::string> WritePhases(const TempFolder& folder, std::initializer_list<BallSeries> phases)
-{
-    std::vector<std::string> paths;
-    for (const BallSeries& phase : phases) {
-        const std::vector<std::string> files = WriteBallSeries(folder, phase);
-        paths.insert(paths.end(), files.begin(), files.end());
-    }
-    return paths;
-}
-
 // The pane's picture as 32-bit pixels, rows top down; empty when there is none.
 std::vector<uint32_t> Capture(IGXVisualCtrl& control, int pane, SIZE& size)
 {
@@ -135,6 +124,17 @@ void LoadInto(CMainWindow& main, const std::vector<std::string>& paths, int seri
                 return false;
         return main.GetSeriesList().GetItemCount() == 1 + series; // the study header and its entries
     }));
+}
+
+// Writes the series of a 4D study, one phase after the other, and loads them all.
+void LoadPhases(CMainWindow& main, const TempFolder& folder, std::initializer_list<BallSeries> phases)
+{
+    std::vector<std::string> paths;
+    for (const BallSeries& phase : phases) {
+        const std::vector<std::string> files = WriteBallSeries(folder, phase);
+        paths.insert(paths.end(), files.begin(), files.end());
+    }
+    LoadInto(main, paths, int(phases.size()), phases.begin()->size);
 }
 
 // Presses the main toolbar's 3D button; the window it opened, null when none.
@@ -285,11 +285,10 @@ TEST(Window3DOnTheLibraryControl, ClosingTheMainWindowTakesThe4DPhaseFilesWithIt
 {
     TempFolder folder;
     OwnProgramData programData(folder.Path());
-    const std::vector<std::string> paths = WritePhases(
-        folder, {BallSeries{"41", 12, 3, "1"}, BallSeries{"42", 12, 4, "1"}, BallSeries{"43", 12, 5, "1"}});
     CMainWindow main;
     ASSERT_NE(main.CreateMain(), nullptr);
-    LoadInto(main, paths, 3, 12);
+    LoadPhases(main, folder,
+               {BallSeries{"41", 12, 3, "1"}, BallSeries{"42", 12, 4, "1"}, BallSeries{"43", 12, 5, "1"}});
     ASSERT_NE(Press3DButton(main), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return programData.PhaseFileCount() > 0; }));
 
@@ -303,11 +302,10 @@ TEST(Window3DOnTheLibraryControl, LayoutButtonCyclesWithCleanPanesWhile4DPlays)
 {
     TempFolder folder;
     OwnProgramData programData(folder.Path());
-    const std::vector<std::string> paths = WritePhases(
-        folder, {BallSeries{"51", 16, 3, "1"}, BallSeries{"52", 16, 5, "1"}, BallSeries{"53", 16, 7, "1"}});
     CMainWindow main;
     ASSERT_NE(main.CreateMain(), nullptr);
-    LoadInto(main, paths, 3, 16);
+    LoadPhases(main, folder,
+               {BallSeries{"51", 16, 3, "1"}, BallSeries{"52", 16, 5, "1"}, BallSeries{"53", 16, 7, "1"}});
     Window3D* window = Press3DButton(main);
     ASSERT_NE(window, nullptr);
     IGXVisualCtrl& control = *window->GetControl();
