@@ -43,8 +43,8 @@ double MeasureInPixels(GXGraphic& graphic)
     return graphic.IsType("ELLIPSE") ? EllipseAreaMm2(width, height, unit) : 0.0;
 }
 
-// A finished graphic is kept when it measures something, or when its points are apart on
-// an image that gives no measurement (no pixel spacing): a drag, not a click.
+// A finished graphic is kept when it measures something, or when its points are apart in
+// image pixels (a drag, not a click), which keeps it on an image without pixel spacing.
 bool IsWorthKeeping(GXGraphic& graphic)
 {
     const GXGraphicResult& result = graphic.GetResult();

@@ -53,8 +53,8 @@ class GXPluginGraphic : public IGXCtrlPlugin, public IGXGraphicWindow, public IP
     // The image point under a window point of a message; (0, 0) when it cannot be had.
     GXPointF ImagePointOf(LPARAM lParam);
     // A release ends a step of the graphic being drawn: an angle goes on to its next point,
-    // anything else is handed to the manager when it measures something or, on an image
-    // without pixel spacing, when its points are apart; then it is dropped.
+    // anything else is handed to the manager when it measures something or its points are
+    // apart in image pixels (as on an image without pixel spacing); otherwise it is dropped.
     void EndDrawingStep(LPARAM lParam);
     // A new graphic of the current shape at the press, which starts dragging its last handle.
     bool StartGraphic(WPARAM wParam, LPARAM lParam);
