@@ -155,12 +155,7 @@ bool GXDcmUtil::CreateBitmapByPixelData(const DcmImageInputData* data, BITMAPINF
 
 bool GXDcmUtil::GetImagePixelData(const DcmImageInputData* data, short* buffer, unsigned int count)
 {
-    if (!data || !buffer || count < PixelCount(*data))
-        return false;
-    return VisitGrey(*data, [&](auto values, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            buffer[i] = short(std::min<int64_t>(SHRT_MAX, std::max<int64_t>(SHRT_MIN, int64_t(values[i]))));
-    });
+    return GetMappedPixelData(data, 1, 0, buffer, count);
 }
 
 bool GXDcmUtil::GetMappedPixelData(const DcmImageInputData* data, double factor, double addend, short* buffer,
