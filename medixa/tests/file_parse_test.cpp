@@ -361,12 +361,13 @@ TEST_P(LongSequences, UpToTheLimitLoadsOneItemMoreIsRefused)
         GXDcmFile file;
         const bool loaded = file.LoadFile(path.c_str(), false);
         EXPECT_EQ(count == 65536, loaded) << count;
+        if (!loaded)
+            continue;
         GXDcmDataset* item = file.GetDataset();
-        if (loaded && (!c.inAnItem || item->GetSequenceItem(0x00081115, item, 0))) {
-            GXDcmDataset* last = nullptr;
-            EXPECT_TRUE(item->GetSequenceItem(tag, last, 65535));
-            EXPECT_FALSE(item->GetSequenceItem(tag, last, 65536));
-        }
+        ASSERT_TRUE(!c.inAnItem || item->GetSequenceItem(0x00081115, item, 0));
+        GXDcmDataset* last = nullptr;
+        EXPECT_TRUE(item->GetSequenceItem(tag, last, 65535));
+        EXPECT_FALSE(item->GetSequenceItem(tag, last, 65536));
     }
     std::filesystem::remove(path);
 }
