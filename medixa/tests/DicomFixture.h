@@ -115,28 +115,34 @@ inline std::string WithValues(const char* file, std::initializer_list<std::pair<
     return DicomFixture::SaveFile(format, dataset->getOriginalXfer());
 }
 
+// The fragments of an encapsulated pixel sequence, offset table left out.
+inline std::vector<Bytes> SequenceFragments(DcmPixelSequence& sequence)
+{
+    std::vector<Bytes> fragments;
+    for (unsigned long i = 1; i < sequence.card(); ++i) {
+        DcmPixelItem* item = nullptr;
+        Uint8* data = nullptr;
+        sequence.getItem(item, i);
+        item->getUint8Array(data);
+        fragments.emplace_back(data, data + item->getLength());
+    }
+    return fragments;
+}
+
 // The fragments of a test file's encapsulated Pixel Data, offset table left out.
 inline std::vector<Bytes> ReadFragments(const std::string& path)
 {
-    std::vector<Bytes> fragments;
     DcmFileFormat file;
     DcmElement* element = nullptr;
     if (file.loadFile(path.c_str()).bad() ||
         file.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
-        return fragments;
+        return {};
     DcmPixelData* pixels = OFstatic_cast(DcmPixelData*, element);
     E_TransferSyntax syntax;
     const DcmRepresentationParameter* parameter = nullptr;
     DcmPixelSequence* sequence = nullptr;
     pixels->getOriginalRepresentationKey(syntax, parameter);
     if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad())
-        return fragments;
-    for (unsigned long i = 1; i < sequence->card(); ++i) {
-        DcmPixelItem* item = nullptr;
-        Uint8* data = nullptr;
-        sequence->getItem(item, i);
-        item->getUint8Array(data);
-        fragments.emplace_back(data, data + item->getLength());
-    }
-    return fragments;
+        return {};
+    return SequenceFragments(*sequence);
 }

@@ -81,7 +81,6 @@ std::vector<Bytes> EncodedFrames(const CodecCase& c)
     else
         native.SetNativePixels(samples);
     const std::unique_ptr<DcmRepresentationParameter> parameter = EncoderParameter(c);
-    std::vector<Bytes> frames;
     DcmElement* element = nullptr;
     DcmPixelSequence* sequence = nullptr;
     const OFCondition encoded = native.Dataset().chooseRepresentation(c.syntax, parameter.get());
@@ -90,14 +89,8 @@ std::vector<Bytes> EncodedFrames(const CodecCase& c)
         OFstatic_cast(DcmPixelData*, element)
             ->getEncapsulatedRepresentation(c.syntax, parameter.get(), sequence)
             .bad())
-        return frames;
-    for (unsigned long i = 1; i < sequence->card(); ++i) {
-        DcmPixelItem* item = nullptr;
-        Uint8* data = nullptr;
-        if (sequence->getItem(item, i).good() && item->getUint8Array(data).good() && data)
-            frames.emplace_back(data, data + item->getLength());
-    }
-    return frames;
+        return {};
+    return SequenceFragments(*sequence);
 }
 
 // The codestream in parts pieces of even length.
