@@ -5,6 +5,20 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+// A palette's CT values from modality units to voxel values (toVoxels) or back; a value
+// beyond the 16-bit range is clamped.
+void ConvertPalettePoints(V3Palette& palette, const VoxelScale& scale, bool toVoxels)
+{
+    for (int i = 0; palette.points && i < palette.count; ++i) {
+        int16_t& value = palette.points[i].ctValue;
+        value = toVoxels ? scale.VoxelOf(value) : VoxelScale{}.VoxelOf(scale.ModalityOf(value));
+    }
+}
+
+} // namespace
+
 bool VRBuilder::SetPalette(const V3Palette& palette)
 {
     if (!palette.points || palette.count < 2) {
