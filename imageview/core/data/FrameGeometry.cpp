@@ -1,6 +1,7 @@
 #include "FrameGeometry.h"
 
 #include "DcmTags.h"
+#include "core/graphics/Vector3.h"
 
 #include <GXDcmDataset.h>
 #include <GXDcmFrameLevels.h>
@@ -14,14 +15,9 @@ const double largestCoordinate = 1e5; // mm
 const double smallestSpacing = 1e-4;  // mm
 const double largestSpacing = 1e3;    // mm
 
-double Dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
 bool IsUnit(const double* direction)
 {
-    return std::fabs(std::sqrt(Dot3(direction, direction)) - 1.0) <= directionTolerance;
+    return std::fabs(Vector3::From(direction).Length() - 1.0) <= directionTolerance;
 }
 
 // All values of an element from the first level that has it with a value, and whether all
@@ -59,7 +55,7 @@ bool IsPlaneOrientation(const double* orientation)
         if (!std::isfinite(orientation[i]))
             return false;
     return IsUnit(orientation) && IsUnit(orientation + 3) &&
-           std::fabs(Dot3(orientation, orientation + 3)) <= directionTolerance;
+           std::fabs(Dot(Vector3::From(orientation), Vector3::From(orientation + 3))) <= directionTolerance;
 }
 
 bool IsPatientPosition(const double* position)
