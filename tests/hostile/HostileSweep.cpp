@@ -7,7 +7,7 @@
 //
 //   hostile_sweep CASES [--jobs N] [--slow-ratio R] [--kill-after MS] [--memory-limit MB]
 //
-// CASES holds valid_ct.dcm and cases.tsv (relative path TAB name [TAB slow ratio allowed],
+// CASES holds valid_ct.dcm and cases.tsv (relative path TAB name,
 // one file a line), as generate_hostile_files.py writes them. The cases are split over N
 // children side by side (by default as many as there are processors, at most 4). Prints
 // one line per failure, then a summary; exits 1 when anything failed.
@@ -64,11 +64,7 @@ std::vector<SweepCase> ReadCases(const std::string& folder)
         const size_t tab = line.find('\t');
         if (tab == std::string::npos)
             continue;
-        const size_t allowanceTab = line.find('\t', tab + 1);
-        SweepCase c{folder + "/" + line.substr(0, tab), line.substr(tab + 1, allowanceTab - tab - 1)};
-        if (allowanceTab != std::string::npos)
-            c.allowedRatio = std::atof(line.c_str() + allowanceTab + 1);
-        cases.push_back(c);
+        cases.push_back(SweepCase{folder + "/" + line.substr(0, tab), line.substr(tab + 1)});
     }
     return cases;
 }
@@ -119,14 +115,13 @@ int Report(const std::vector<SweepCase>& cases, const std::vector<SweepFailure>&
         closest.push_back(&c);
     const size_t shown = std::min<size_t>(closest.size(), 5);
     std::partial_sort(closest.begin(), closest.begin() + shown, closest.end(),
-                      [&limits](const SweepCase* a, const SweepCase* b) {
-                          return SweepLimits::Ratio(*a) / limits.SlowRatio(*a) >
-                                 SweepLimits::Ratio(*b) / limits.SlowRatio(*b);
+                      [](const SweepCase* a, const SweepCase* b) {
+                          return SweepLimits::Ratio(*a) > SweepLimits::Ratio(*b);
                       });
     for (size_t i = 0; i < shown; ++i)
         std::printf("%lld ms, %s the valid CT's %lld ms (slow above %.0f times): %s\n",
                     closest[i]->milliseconds, Times(SweepLimits::Ratio(*closest[i])).c_str(),
-                    closest[i]->referenceMs, limits.SlowRatio(*closest[i]), closest[i]->name.c_str());
+                    closest[i]->referenceMs, limits.slowRatio, closest[i]->name.c_str());
     std::printf("%zu files, %zu failures, %.1f s\n", cases.size(), failures.size(), seconds);
     return failures.empty() ? 0 : 1;
 }

@@ -15,7 +15,6 @@ struct SweepCase
     long long milliseconds = -1; // the probe's time for the file; -1 until it ended
     long long referenceMs = -1;  // the probe's time for the valid CT alone just before the file, or
                                  // just after it where that was longer; -1 until it ended
-    double allowedRatio = 0;     // a higher slow ratio than the sweep's that this file may take; 0 for none
 };
 
 struct SweepFailure
@@ -37,7 +36,6 @@ struct SweepLimits
     int killAfterMs = 60000; // a file without an end by then hangs
     int memoryLimitMb = 1024;
 
-    double SlowRatio(const SweepCase& c) const { return std::max(slowRatio, c.allowedRatio); }
     // The file's time as a multiple of the valid CT's; 0 until both are known.
     static double Ratio(const SweepCase& c)
     {
@@ -47,7 +45,7 @@ struct SweepLimits
     }
     bool IsSlow(const SweepCase& c) const
     {
-        return c.milliseconds >= neverSlowBelowMs && Ratio(c) > SlowRatio(c);
+        return c.milliseconds >= neverSlowBelowMs && Ratio(c) > slowRatio;
     }
 };
 

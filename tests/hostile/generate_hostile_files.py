@@ -5,9 +5,7 @@
 
 TEST_FILES is pydicom's test_files folder. OUTPUT gets valid_ct.dcm (a valid CT that the
 sweep loads in the same request as each hostile file), the hostile files in files/, and
-cases.tsv: one line per hostile file, its path relative to OUTPUT and what it is, and for
-the few files allowed more than the sweep's slow ratio (their time as a multiple of the
-valid CT's, timed beside them), the ratio they are allowed.
+cases.tsv: one line per hostile file, its path relative to OUTPUT and what it is.
 
 The files are the known kinds (hostile_kinds.py), a fixed set of blind mutations, and
 every case that the longer campaign ever found (found_cases.txt)."""
@@ -62,12 +60,6 @@ def slug(text):
     return re.sub(r"[^A-Za-z0-9.]+", "-", text).strip("-")[:70]
 
 
-# Files that are sound but big, with the slow ratio they are allowed. None at present: the
-# report of 100,000 items, which took 30 to 60 times the valid CT, holds more items in its
-# content sequence than one sequence may and is refused in about 1 s.
-SLOW_ALLOWANCES = {}
-
-
 def main():
     warnings.simplefilter("ignore")  # pydicom's warnings about the values made hostile on purpose
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -90,8 +82,7 @@ def main():
         path = f"files/{number:04d}-{slug(name)}.dcm"
         with open(os.path.join(arguments.output, path), "wb") as f:
             f.write(make())
-        allowance = SLOW_ALLOWANCES.get(name)
-        lines.append(f"{path}\t{name}" + (f"\t{allowance}" if allowance else "") + "\n")
+        lines.append(f"{path}\t{name}\n")
     with open(os.path.join(arguments.output, "cases.tsv"), "w") as f:
         f.writelines(lines)
     print(f"{len(lines)} hostile files in {arguments.output}")
