@@ -23,7 +23,7 @@ log() { printf '[bootstrap] %s\n' "$*"; }
 install_packages() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" = 'install ok installed' ] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
   log "installing ${missing[*]}"
@@ -53,7 +53,7 @@ fetch_source() {
   rm -rf "$dir/tmp" && mkdir -p "$dir/tmp"
   (cd "$dir/tmp" && apt-get source -qq "$pkg" >/dev/null 2>&1) || { apt-get update -qq; (cd "$dir/tmp" && apt-get source -qq "$pkg" >/dev/null); }
   local tree
-  tree=$(find "$dir/tmp" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  tree=$(find "$dir/tmp" -mindepth 1 -maxdepth 1 -type d -print -quit)
   mv "$tree" "$dir/src"
   rm -rf "$dir/tmp"
 }
@@ -92,8 +92,8 @@ build_dcmtk() {
   [ -f "$dir/stamp" ] && return
   log "building DCMTK (several minutes)"
   fetch_source dcmtk "$dir"
-  local runtime
-  runtime=$(ls /usr/lib/gcc/x86_64-w64-mingw32/*-posix/libstdc++-6.dll | head -n1)
+  local runtimes=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix/libstdc++-6.dll)
+  local runtime=${runtimes[0]}
   export WINEPREFIX=$DEPS/wineprefix WINEDEBUG=-all
   [ -d "$WINEPREFIX" ] || { wineboot -i >/dev/null 2>&1 || true; wineserver -w || true; }
   cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -116,8 +116,10 @@ build_dcmtk() {
 
 # pydicom's own test files, at a fixed path for the tests.
 link_test_data() {
-  local data
-  data=$(dpkg -L python3-pydicom | grep -m1 '/pydicom/data$')
+  # The whole list first: a reader that stops early would kill dpkg with SIGPIPE.
+  local files data
+  files=$(dpkg -L python3-pydicom)
+  data=$(grep -m1 '/pydicom/data$' <<<"$files")
   mkdir -p "$DEPS"
   ln -sfn "$data" "$DEPS/pydicom-data"
 }
