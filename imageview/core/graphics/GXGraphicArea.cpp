@@ -3,8 +3,9 @@
 #include "MeasureMath.h"
 #include "MeasureText.h"
 
-#include "IGXDcmObject.h"
 #include "IGXImageObject.h"
+
+#include <DcmImageInputData.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,8 @@ void GXGraphicArea::Calculate()
     GXDcmImageProject plane;
     if (!CheckPoints(m_data.points) || !GetMeasurablePlane(plane))
         return;
-    const short* pixels = m_image->GetPixelData();
-    if (!pixels)
+    const DcmImageInputData* frame = m_image->GetOriginalImagePixelData();
+    if (!frame || !DcmIsGreyKind(frame->kind))
         return;
     const GXPointF& p0 = m_data.points.GetValue(0);
     const GXPointF& p1 = m_data.points.GetValue(1);
@@ -42,11 +43,7 @@ void GXGraphicArea::Calculate()
                             ? EllipseAreaMm2(box.width, box.height, plane.spacing)
                             : RectangleAreaMm2(box.width, box.height, plane.spacing);
     result.area = float(area);
-    const IGXDcmObject* object = m_image->GetDcmObject();
-    const double slope = object && object->GetRescaleSlope() != 0 ? object->GetRescaleSlope() : 1.0;
-    const double intercept = object ? object->GetRescaleIntercept() : 0.0;
-    const RegionStatistics statistics =
-        RescaleStatistics(MeasureRegion(pixels, plane.columns, plane.rows, box, m_shape), slope, intercept);
+    const RegionStatistics statistics = MeasureRegion(*frame, box, m_shape);
     if (statistics.count == 0)
         return;
     result.pixelCount = statistics.count;

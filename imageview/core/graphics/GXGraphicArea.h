@@ -4,7 +4,7 @@
 #include "RegionStatistics.h"
 
 // What ellipses and rectangles share: two opposite corners of a bounding box (in any
-// order), the statistics of the stored pixel values inside the shape and its area in mm^2.
+// order), the statistics of the modality values inside the shape and its area in mm^2.
 class GXGraphicArea : public GXGraphic
 {
 public:

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct DcmImageInputData;
+
 // A box of whole pixels: first column, first row, width and height.
 struct PixelBox
 {
@@ -27,10 +29,8 @@ struct RegionStatistics
     double standardDeviation = 0.0; // of the population: divided by the count
 };
 
-// Statistics over the pixels of an image of rows x columns stored values (row by row)
-// that lie both in the shape and inside the image.
-RegionStatistics MeasureRegion(const short* pixels, int columns, int rows, PixelBox box, RegionShape shape);
-
-// The statistics of the same pixels after the modality rescale (stored x slope + intercept):
-// the values the user reads, e.g. Hounsfield units on CT.
-RegionStatistics RescaleStatistics(const RegionStatistics& stored, double slope, double intercept);
+// Statistics of the modality values (stored value x slope + intercept of the frame, e.g.
+// Hounsfield units on CT) of the pixels of a grey frame that lie both in the shape and
+// inside the frame. Every stored range counts with its true values: unsigned 16 and 32
+// bits as well as signed ones. Nothing counts for a frame that is not grey.
+RegionStatistics MeasureRegion(const DcmImageInputData& frame, PixelBox box, RegionShape shape);

@@ -1,9 +1,9 @@
 #include "GXPluginInfo.h"
 
 #include "CornerTextValue.h"
+#include "GXPluginValue.h"
 #include "PluginText.h"
 
-#include "GXDcmUtil.h"
 #include "IGXDcmObject.h"
 #include "IGXImageObject.h"
 #include "IGXImageWnd.h"
@@ -87,17 +87,12 @@ void GXPluginInfo::Draw(HDC dc, RECT rect)
 std::wstring GXPluginInfo::ReadOut()
 {
     IGXImageObject* image = m_host && m_pointerOver ? m_host->GetDataObject() : nullptr;
-    IGXDcmObject* object = image ? image->GetDcmObject() : nullptr;
     GXPointF point;
-    if (!object || !m_host->ScreenToImageCoords(GXPointF{float(m_pointer.x), float(m_pointer.y)}, point))
+    if (!image || !m_host->ScreenToImageCoords(GXPointF{float(m_pointer.x), float(m_pointer.y)}, point))
         return std::wstring();
     const int column = int(point.x), row = int(point.y);
-    if (column < 0 || column >= object->GetColumns() || row < 0 || row >= object->GetRows())
-        return std::wstring();
-    const DcmImageInputData* data = image->GetOriginalImagePixelData();
     double value = 0.0;
-    if (!data || data->kind == 0 || data->kind == 9 || data->kind == 10 ||
-        !GXDcmUtil::GetImagePixelValue(data, column, row, value))
+    if (!ModalityPixelValue(image, column, row, value))
         return std::wstring();
     return GXUtil::Format(L"X: %d Y: %d Val: %d", column, row, int(value));
 }

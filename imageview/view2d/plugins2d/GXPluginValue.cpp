@@ -4,29 +4,23 @@
 
 #include "IGXDcmObject.h"
 #include "IGXImageObject.h"
-#include "IImageData.h"
 #include "IPluginHost.h"
 #include "resources/ImagoraCursors.h"
 
+#include <DcmImageInputData.h>
+#include <GXDcmUtil.h>
 #include <GXUtil.h>
 
 #include <gdiplus.h>
 
-bool StoredPixelValue(IGXImageObject* image, int column, int row, short& value)
+bool ModalityPixelValue(IGXImageObject* image, int column, int row, double& value)
 {
     IGXDcmObject* object = image ? image->GetDcmObject() : nullptr;
-    IImageData* frame = object ? object->GetImageData() : nullptr;
-    if (!frame || column < 0 || row < 0 || column >= object->GetColumns() || row >= object->GetRows())
+    if (!object || column < 0 || row < 0 || column >= object->GetColumns() || row >= object->GetRows())
         return false;
-    // The decoded frame is the buffer read; its own size bounds the read.
-    const int columns = frame->GetColumns();
-    if (column >= columns || row >= frame->GetRows())
-        return false;
-    const short* pixels = image->GetPixelData();
-    if (!pixels)
-        return false;
-    value = pixels[size_t(row) * size_t(columns) + size_t(column)];
-    return true;
+    // The frame the picture is made of, with its own rescale; it bounds the read itself.
+    const DcmImageInputData* frame = image->GetOriginalImagePixelData();
+    return frame && DcmIsGreyKind(frame->kind) && GXDcmUtil::GetImagePixelValue(frame, column, row, value);
 }
 
 HCURSOR GXPluginValue::GetCursor()
@@ -58,8 +52,8 @@ void GXPluginValue::Draw(HDC dc, RECT)
     GXPointF point;
     if (!m_pressed || !image || !m_host->ScreenToImageCoords(GXPointF{float(m_x), float(m_y)}, point))
         return;
-    short value = 0;
-    if (!StoredPixelValue(image, int(point.x), int(point.y), value))
+    double value = 0.0;
+    if (!ModalityPixelValue(image, int(point.x), int(point.y), value))
         return;
     std::wstring text = GXUtil::Format(L"Value: %d", int(value));
     text.resize(std::min<size_t>(text.size(), 24));

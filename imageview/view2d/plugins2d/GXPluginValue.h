@@ -1,5 +1,5 @@
 #pragma once
-// "VALUE": the stored pixel value under the pointer while its button is held.
+// "VALUE": the pixel value under the pointer while its button is held.
 #include "IGXCtrlPlugin.h"
 
 class GXPluginValue : public IGXCtrlPlugin
@@ -21,6 +21,6 @@ private:
 
 class IGXImageObject;
 
-// The stored 16-bit value of the image pixel at (column, row); false outside the decoded
-// frame or without one.
-bool StoredPixelValue(IGXImageObject* image, int column, int row, short& value);
+// The modality value (stored value x slope + intercept of its frame) of the grey image pixel
+// at (column, row), as the picture is made of it; false outside the image or its frame.
+bool ModalityPixelValue(IGXImageObject* image, int column, int row, double& value);

@@ -13,6 +13,18 @@ void FakeImage::FillRamp()
             pixels[size_t(y) * m_columns + size_t(x)] = short(x + 100 * y);
 }
 
+DcmImageInputData* FakeImage::GetOriginalImagePixelData()
+{
+    if (pixels.empty())
+        return nullptr;
+    m_frame.kind = DcmImageSigned16;
+    m_frame.buffer = reinterpret_cast<unsigned char*>(pixels.data());
+    m_frame.byteCount = uint32_t(pixels.size() * sizeof(short));
+    m_frame.columns = m_columns;
+    m_frame.rows = m_rows;
+    return &m_frame;
+}
+
 bool FakeWindow::ImageToScreenCoords(const GXPointF& image, GXPointF& window)
 {
     window = ToWindow(image);

@@ -3,11 +3,14 @@
 #include "IGXGraphic.h"
 #include "IGXImageObject.h"
 
+#include <DcmImageInputData.h>
+
 #include <windows.h>
 
 #include <vector>
 
-// What the graphics read of an image object: rows x columns stored values, a pixel spacing
+// What the graphics read of an image object: rows x columns stored values (also as the frame
+// the picture is made of), a pixel spacing
 // (between rows, then between columns) and an axial plane through the origin, so that the
 // patient point of image point (x, y) is (x * betweenColumns, y * betweenRows, 0).
 class FakeImage : public IGXImageObject
@@ -23,6 +26,7 @@ public:
     double position[3] = {0, 0, 0};
     double spacing[2];
     bool hasGeometry = true;  // false: as an image without a DICOM object
+    bool hasSpacing = true;   // false: as an image without Pixel Spacing
     IGXGraphicMgr* graphicMgr = nullptr;
 
     IGXDcmObject* GetDcmObject() override { return nullptr; }
@@ -45,7 +49,7 @@ public:
     unsigned short GetRows() const override { return hasGeometry ? m_rows : 0; }
     const double* GetImageOrientationPatient() override { return hasGeometry ? orientation : nullptr; }
     const double* GetImagePositionPatient() override { return hasGeometry ? position : nullptr; }
-    const double* GetPixelSpacing() override { return hasGeometry ? spacing : nullptr; }
+    const double* GetPixelSpacing() override { return hasGeometry && hasSpacing ? spacing : nullptr; }
     short* GetPixelData() override { return pixels.empty() ? nullptr : pixels.data(); }
     bool HasPixelData() override { return !pixels.empty(); }
     unsigned long GetTimeStampOfUpdated() override { return 0; }
@@ -54,12 +58,14 @@ public:
     IGXGraphicMgr* GetGraphicMgr() override { return graphicMgr; }
     IGXOverlayMgr* GetOverlayMgr() override { return nullptr; }
     void ResetImagePresentationState() override {}
-    DcmImageInputData* GetOriginalImagePixelData() override { return nullptr; }
+    // The pixels as a signed 16-bit frame without rescale; null without pixels.
+    DcmImageInputData* GetOriginalImagePixelData() override;
 
 private:
     unsigned short m_columns;
     unsigned short m_rows;
     GXImagePresentationState m_state;
+    DcmImageInputData m_frame;
 };
 
 // A window that shows image point p at p * scale + offset and counts its repaints.

@@ -10,27 +10,27 @@
 
 namespace {
 
-TEST(PixelValue, StoredValuesInsideTheDecodedFrameOnly)
+TEST(PixelValue, ModalityValuesInsideTheImageOnly)
 {
     FileImage ct(TestFile("CT_small.dcm"));
     ASSERT_TRUE(ct.loaded);
-    // Values read from the file's own bytes, without rescale.
+    // Stored values read from the file's own bytes, then its rescale: slope 1, intercept -1024.
     const struct
     {
         int column, row;
         bool found;
-        short value;
+        int stored;
     } cases[] = {{0, 0, true, 175},      {20, 10, true, 185},  {127, 127, true, 909}, {127, 0, true, 216},
                  {128, 0, false, 0},     {0, 128, false, 0},   {-1, 5, false, 0}};
     for (const auto& c : cases) {
-        short value = 0;
-        EXPECT_EQ(StoredPixelValue(&ct.image, c.column, c.row, value), c.found) << c.column << "," << c.row;
+        double value = 0;
+        EXPECT_EQ(ModalityPixelValue(&ct.image, c.column, c.row, value), c.found) << c.column << "," << c.row;
         if (c.found) {
-            EXPECT_EQ(value, c.value);
+            EXPECT_EQ(value, c.stored - 1024);
         }
     }
-    short value = 0;
-    EXPECT_FALSE(StoredPixelValue(nullptr, 0, 0, value));
+    double value = 0;
+    EXPECT_FALSE(ModalityPixelValue(nullptr, 0, 0, value));
 }
 
 TEST(ValuePlugin, ShowsABoxWhileTheButtonIsHeld)
