@@ -15,11 +15,15 @@ bool GXGraphicAngle::CheckPoints(const GXArray<GXPointF>& points)
 void GXGraphicAngle::Calculate()
 {
     m_data.result.Reset();
-    GXDcmImageProject plane;
-    if (!CheckPoints(m_data.points) || !GetMeasurablePlane(plane) || !m_image->HasPixelData())
+    if (!CheckPoints(m_data.points) || !m_image || m_image->GetColumns() == 0 || m_image->GetRows() == 0 ||
+        !m_image->HasPixelData())
         return;
+    // An angle needs no spacing: without one the image shows square pixels, and so it is measured.
+    GXDcmImageProject plane;
+    const double squarePixels[2] = {1.0, 1.0};
+    const double* spacing = GetMeasurablePlane(plane) ? plane.spacing : squarePixels;
     const GXArray<GXPointF>& p = m_data.points;
-    m_data.result.angle = float(AngleDegrees(p.GetValue(0), p.GetValue(1), p.GetValue(2), plane.spacing));
+    m_data.result.angle = float(AngleDegrees(p.GetValue(0), p.GetValue(1), p.GetValue(2), spacing));
 }
 
 bool GXGraphicAngle::UpdateText()

@@ -122,27 +122,49 @@ TEST(GraphicResults, FlatBoxHasNoAreaAndNoLabel)
     EXPECT_TRUE(ellipse.GetLabel().empty());
 }
 
-TEST(GraphicResults, NothingIsMeasuredWithoutSpacingOrPixels)
+TEST(GraphicResults, AnAngleNeedsNoSpacingWhileLengthsAndRegionsDo)
 {
+    // Arms from the vertex (10, 10) to (1, 10) and to (1, 1): 45 degrees on square pixels.
+    // Without a usable spacing the picture shows square pixels, and the angle is read so.
     FakeImage noGeometry(32, 32, 1.0, 1.0);
     noGeometry.hasGeometry = false;
+    FakeImage squareSpacing(32, 32, 0.5, 0.5);
+    FakeImage noSpacing(32, 32, 0.5, 0.5);
+    noSpacing.hasSpacing = false;
     FakeImage zeroSpacing(32, 32, 0.0, 1.0);
     FakeImage zeroColumnSpacing(32, 32, 1.0, 0.0);
     FakeImage noPixels(32, 32, 1.0, 1.0);
     noPixels.pixels.clear();
-    for (FakeImage* image : {&noGeometry, &zeroSpacing, &zeroColumnSpacing, &noPixels}) {
+    const struct
+    {
+        const char* name;
+        FakeImage* image;
+        bool measuresAngle;
+        bool measuresLengthAndRegion;
+    } cases[] = {{"square spacing", &squareSpacing, true, true},
+                 {"no Pixel Spacing", &noSpacing, true, false},
+                 {"row spacing 0", &zeroSpacing, true, false},
+                 {"column spacing 0", &zeroColumnSpacing, true, false},
+                 {"no DICOM object", &noGeometry, false, false},
+                 {"no pixel data", &noPixels, false, false}};
+    for (const auto& c : cases) {
         GXGraphicLength length;
         GXGraphicAngle angle;
         GXGraphicRectangle rectangle;
-        Measure(length, *image, {{1, 1}, {10, 10}});
-        Measure(angle, *image, {{1, 1}, {10, 10}, {1, 10}});
-        Measure(rectangle, *image, {{1, 1}, {10, 10}});
-        EXPECT_EQ(length.GetResult().length, 0.0f);
-        EXPECT_EQ(angle.GetResult().angle, 0.0f);
-        EXPECT_EQ(rectangle.GetResult().area, 0.0f);
-        EXPECT_TRUE(length.GetLabel().empty());
-        EXPECT_TRUE(angle.GetLabel().empty());
-        EXPECT_TRUE(rectangle.GetLabel().empty());
+        Measure(length, *c.image, {{1, 1}, {10, 10}});
+        Measure(angle, *c.image, {{1, 10}, {10, 10}, {1, 1}});
+        Measure(rectangle, *c.image, {{1, 1}, {10, 10}});
+        if (c.measuresAngle) {
+            EXPECT_NEAR(angle.GetResult().angle, 45.0f, 1e-4) << c.name;
+            EXPECT_EQ(std::wstring(angle.GetLabel().c_wstr()), L"45.0\u00B0") << c.name;
+        } else {
+            EXPECT_EQ(angle.GetResult().angle, 0.0f) << c.name;
+            EXPECT_TRUE(angle.GetLabel().empty()) << c.name;
+        }
+        EXPECT_EQ(length.GetResult().length > 0.0f, c.measuresLengthAndRegion) << c.name;
+        EXPECT_EQ(rectangle.GetResult().area > 0.0f, c.measuresLengthAndRegion) << c.name;
+        EXPECT_EQ(!length.GetLabel().empty(), c.measuresLengthAndRegion) << c.name;
+        EXPECT_EQ(!rectangle.GetLabel().empty(), c.measuresLengthAndRegion) << c.name;
     }
 }
 

@@ -336,8 +336,8 @@ TEST_F(GraphicsPluginTest, TheCursorIsTheShapesAndOverAGraphicItsHoverCursor)
     EXPECT_EQ(GetCursor(), LoadImagoraCursor(IDC_IMAGORA_WINDOW_LEVEL));
 }
 
-// image_dfl.dcm: a 512 x 512 grey image without Pixel Spacing, so nothing it shows measures
-// anything. It fills the inner 256 x 256 square from (1, 1), two image pixels per window pixel.
+// image_dfl.dcm: a 512 x 512 grey image without Pixel Spacing, so that only an angle measures
+// on it. It fills the inner 256 x 256 square from (1, 1), two image pixels per window pixel.
 class GraphicsWithoutSpacingTest : public GraphicsFixture
 {
   protected:
@@ -392,8 +392,9 @@ TEST_F(GraphicsWithoutSpacingTest, DraggedLengthsRectanglesAndEllipsesStayWithou
     }
 }
 
-TEST_F(GraphicsWithoutSpacingTest, ADrawnAngleStaysWithoutTextAndCanBeEdited)
+TEST_F(GraphicsWithoutSpacingTest, ADrawnAngleShowsItsDegreesAndCanBeEdited)
 {
+    // An angle needs no spacing: the arms are measured in the square pixels shown.
     shown.window.SetMouseMode2D(GXMouseAngle);
     Press(41, 41);
     DragTo(101, 101);
@@ -402,7 +403,7 @@ TEST_F(GraphicsWithoutSpacingTest, ADrawnAngleStaysWithoutTextAndCanBeEdited)
     GXGraphic* angle = Only();
     ASSERT_NE(angle, nullptr);
     ExpectPoints(angle, {At(41, 41), At(101, 101), At(161, 41)});
-    EXPECT_TRUE(angle->GetLabel().empty());
+    EXPECT_EQ(std::wstring(angle->GetLabel().c_wstr()), L"90.0\u00B0");
 
     // The first arm's middle moves the whole angle, handle 2 the vertex.
     Press(71, 71);
@@ -411,6 +412,9 @@ TEST_F(GraphicsWithoutSpacingTest, ADrawnAngleStaysWithoutTextAndCanBeEdited)
     Press(111, 121);
     DragTo(111, 181);
     ExpectPoints(angle, {At(51, 61), At(111, 181), At(171, 61)});
+    // Arms of 60 window pixels across and 120 up from the vertex: 2 atan(1/2).
+    EXPECT_NEAR(angle->GetResult().angle, 2 * std::atan(0.5) * 180 / Pi, 1e-3);
+    EXPECT_EQ(std::wstring(angle->GetLabel().c_wstr()), L"53.1\u00B0");
 
     Delete();
     EXPECT_EQ(manager().GetCount(), 0);
