@@ -5,6 +5,7 @@
 #include "resources/ViewerResources.h"
 
 #include <GXDcmUtil.h>
+#include <GXPatientNameText.h>
 #include <GXUtil.h>
 #include <IGXDcmObject.h>
 #include <IGXDcmSeries.h>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr unsigned long kStudyDate = 0x00080020;
 constexpr unsigned long kStudyTime = 0x00080030;
-constexpr unsigned long kPatientName = 0x00100010;
 constexpr unsigned long kPixelData = 0x7FE00010;
 constexpr int kThumbnailSize = 90;
 // The corner text's mask of a hidden name.
@@ -181,7 +181,7 @@ void ViewerSeriesList::FormatStudyHeader(StudyRecord& record, IGXDcmStudy* study
             if (dui::Control* line = HeaderLine(record.header, 0))
                 line->SetText(GXUtil::C2WStr(FormatStudyDateTime(date, time).c_str()));
         }
-        object->GetAttributeValue(kPatientName, record.patientName);
+        record.patientName = GetPatientNameText(object);
     }
     ShowPatientName(record);
 }

@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -58,7 +59,10 @@ std::map<std::string, ExpectedSeries> ReadSeries(const std::vector<std::string>&
         expected.images +=
             data->findAndGetSint32(DCM_NumberOfFrames, frames).good() && frames > 0 ? frames : 1;
         data->findAndGetOFString(DCM_PatientName, patient);
-        expected.patient = Wide(patient.c_str());
+        // Shown as the corner text shows it: "^" between the name's parts as a space.
+        std::string name = patient.c_str();
+        std::replace(name.begin(), name.end(), '^', ' ');
+        expected.patient = Wide(name);
         data->findAndGetOFString(DCM_SeriesDescription, description);
         data->findAndGetOFString(DCM_ImageType, imageType, 2);
         data->findAndGetOFString(DCM_Modality, modality);

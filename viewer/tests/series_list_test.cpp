@@ -1,3 +1,4 @@
+#include "GeneratedImage.h"
 #include "MainWindow.h"
 #include "MenuRecorder.h"
 #include "TempFolder.h"
@@ -12,6 +13,7 @@
 #include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,8 +21,8 @@
 
 namespace {
 
-// The main window with pydicom's dicomdirtests folder walked into its list.
-class SeriesListTest : public testing::Test
+// The main window and a data center whose studies are walked into its list.
+class SeriesListWindow : public testing::Test
 {
   protected:
     void SetUp() override
@@ -28,16 +30,17 @@ class SeriesListTest : public testing::Test
         ASSERT_NE(window.CreateMain(), nullptr);
         SetWindowPos(window, nullptr, 0, 0, 900, 1000, SWP_NOZORDER);
         center = CreateDcmDataCenter();
-        center->LoadFolder(TestFile("dicomdirtests").c_str());
-        ASSERT_GT(center->GetStudyCount(), 1);
-        window.WalkDataCenter(center);
-        list().GetPaintManager().EnsureLayout();
-        Pump();
     }
     void TearDown() override
     {
         list().ClearAll();
         ReleaseDcmDataCenter(center);
+    }
+    void Walk()
+    {
+        window.WalkDataCenter(center);
+        list().GetPaintManager().EnsureLayout();
+        Pump();
     }
 
     ViewerSeriesList& list() { return window.GetSeriesList(); }
@@ -88,6 +91,26 @@ class SeriesListTest : public testing::Test
     IGXDcmDataCenter* center = nullptr;
 };
 
+// pydicom's dicomdirtests folder walked into the list.
+class SeriesListTest : public SeriesListWindow
+{
+  protected:
+    void SetUp() override
+    {
+        SeriesListWindow::SetUp();
+        center->LoadFolder(TestFile("dicomdirtests").c_str());
+        ASSERT_GT(center->GetStudyCount(), 1);
+        Walk();
+    }
+};
+
+// A stored Patient's Name as the corner text shows it: "^" between the parts as a space.
+std::wstring ShownName(std::string stored)
+{
+    std::replace(stored.begin(), stored.end(), '^', ' ');
+    return std::wstring(stored.begin(), stored.end());
+}
+
 } // namespace
 
 TEST_F(SeriesListTest, EachStudyHeaderIsFollowedByItsSeriesWithCounts)
@@ -122,18 +145,19 @@ TEST_F(SeriesListTest, HeaderShowsDateTimeAndPatientName)
     EXPECT_EQ(shown.substr(0, 11),
               date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) + " ");
     EXPECT_EQ(shown.substr(11, 3), time.substr(0, 2) + ":");
-    EXPECT_EQ(std::wstring(name.begin(), name.end()), lines->GetItemAt(1)->GetText());
+    ASSERT_NE(name.find('^'), std::string::npos);
+    EXPECT_EQ(ShownName(name), lines->GetItemAt(1)->GetText());
 }
 
 TEST_F(SeriesListTest, HiddenPatientDataMasksTheNameInEveryHeaderUntilShownAgain)
 {
-    // The names as stored, one per study of the data center in its order.
+    // The names as shown, one per study of the data center in its order.
     std::vector<std::wstring> stored;
     for (int s = 0; s < center->GetStudyCount(); ++s) {
         std::string name;
         center->GetStudyAt(s)->GetSeriesAt(0)->GetObjectAt(0)->GetAttributeValue(0x00100010, name);
         ASSERT_FALSE(name.empty());
-        stored.emplace_back(name.begin(), name.end());
+        stored.push_back(ShownName(name));
     }
     ASSERT_EQ(HeaderNames(), stored);
 
@@ -150,7 +174,7 @@ TEST_F(SeriesListTest, HiddenPatientDataMasksTheNameInEveryHeaderUntilShownAgain
 
     ToggleHidePatientData();
     EXPECT_FALSE(window.GetControl()->IsHidePatientData());
-    stored.push_back(L"CompressedSamples^CT1");
+    stored.push_back(L"CompressedSamples CT1");
     EXPECT_EQ(HeaderNames(), stored);
     list().ClearAll();
     ReleaseDcmDataCenter(other);
@@ -333,4 +357,44 @@ TEST_F(SeriesListTest, HoldsTheWindowForAScreenshotWhenAsked)
         Pump();
         Sleep(20);
     }
+}
+
+TEST_F(SeriesListWindow, StudyHeadersShowPatientNamesAsTheCornersDo)
+{
+    // Each name in a study of its own; the expected texts written by hand.
+    const struct
+    {
+        const char* characterSet; // nullptr: none given
+        const char* stored;
+        const wchar_t* shown;
+    } names[] = {
+        {nullptr, "Cranium^Example", L"Cranium Example"},
+        {nullptr, "^^^^", L"    "},
+        {nullptr, "Doe^John^Quincy^Dr.^Jr.", L"Doe John Quincy Dr. Jr."},
+        {nullptr, "Plain", L"Plain"},
+        {"ISO_IR 100", "Buc^J\xE9r\xF4me", L"Buc J\u00E9r\u00F4me"},
+        {"ISO_IR 192", "Wang^XiaoDong=\xE7\x8E\x8B^\xE5\xB0\x8F\xE6\x9D\xB1", L"Wang XiaoDong=\u738B \u5C0F\u6771"},
+    };
+    TempFolder folder;
+    std::vector<std::wstring> expected;
+    int index = 0;
+    for (const auto& name : names) {
+        GeneratedImage image;
+        image.studyInstanceUID += "." + std::to_string(++index);
+        image.seriesInstanceUID = image.studyInstanceUID + ".1";
+        image.sopInstanceUID = image.seriesInstanceUID + ".1";
+        image.FillPixels();
+        image.extra = [&](DcmDataset& d) {
+            if (name.characterSet)
+                d.putAndInsertString(DCM_SpecificCharacterSet, name.characterSet);
+            d.putAndInsertString(DCM_PatientName, name.stored);
+        };
+        const std::wstring path = folder / (L"name" + std::to_wstring(index) + L".dcm");
+        ASSERT_TRUE(image.Save(std::string(path.begin(), path.end())));
+        GXArray<IGXDcmObject*> objects;
+        ASSERT_TRUE(center->LoadFile(std::string(path.begin(), path.end()).c_str(), objects)) << name.stored;
+        expected.push_back(name.shown);
+    }
+    Walk();
+    EXPECT_EQ(HeaderNames(), expected);
 }

@@ -1,5 +1,6 @@
 #include "CornerTextValue.h"
 
+#include "GXPatientNameText.h"
 #include "IGXDcmObject.h"
 #include "IGXImageObject.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 const unsigned long patientNameTag = 0x00100010;
+const unsigned long specificCharacterSetTag = 0x00080005;
 const unsigned long windowCenterTag = 0x00281050;
 const unsigned long windowWidthTag = 0x00281051;
 const unsigned long instanceNumberTag = 0x00200013;
@@ -95,6 +97,21 @@ std::wstring ValueByVR(IGXDcmObject* object, unsigned long tag, bool characterSe
     return StoredText(object, tag);
 }
 
+// The stored value as a line of corner text; a patient's name with spaces between its parts.
+std::wstring AttributeText(IGXDcmObject* object, unsigned long tag, bool characterSetGiven)
+{
+    std::wstring value = ValueByVR(object, tag, characterSetGiven);
+    if (value.size() > maximumValueLength)
+        value.resize(maximumValueLength);
+    if (tag == patientNameTag) {
+        for (wchar_t& c : value) {
+            if (c == L'^')
+                c = L' ';
+        }
+    }
+    return value;
+}
+
 } // namespace
 
 std::wstring CornerItemValue(const CornerValueContext& context, unsigned long tag)
@@ -114,16 +131,15 @@ std::wstring CornerItemValue(const CornerValueContext& context, unsigned long ta
         return GXUtil::Format(L"%d", context.imageIndex + 1);
 
     IGXDcmObject* object = image->GetDcmObject();
-    if (!object)
-        return std::wstring();
-    std::wstring value = ValueByVR(object, tag, context.characterSetGiven);
-    if (value.size() > maximumValueLength)
-        value.resize(maximumValueLength);
-    if (tag == patientNameTag) {
-        for (wchar_t& c : value) {
-            if (c == L'^')
-                c = L' ';
-        }
-    }
-    return value;
+    return object ? AttributeText(object, tag, context.characterSetGiven) : std::wstring();
+}
+
+bool HasSpecificCharacterSet(IGXDcmObject* object)
+{
+    return object->AttributeExistsWithValue(specificCharacterSetTag);
+}
+
+std::wstring GetPatientNameText(IGXDcmObject* object)
+{
+    return object ? AttributeText(object, patientNameTag, HasSpecificCharacterSet(object)) : std::wstring();
 }

@@ -2,6 +2,7 @@
 // The text of one attribute in the corner text of an image.
 #include <string>
 
+class IGXDcmObject;
 class IGXImageObject;
 
 struct CornerValueContext
@@ -17,3 +18,6 @@ struct CornerValueContext
 // The value of a tag as shown: masked, from the presentation state, the image's position,
 // or the stored value formatted by its value representation. Empty when it cannot be read.
 std::wstring CornerItemValue(const CornerValueContext& context, unsigned long tag);
+
+// The object has a Specific Character Set with a value.
+bool HasSpecificCharacterSet(IGXDcmObject* object);

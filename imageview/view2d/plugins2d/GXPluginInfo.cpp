@@ -16,7 +16,6 @@
 
 namespace {
 
-const unsigned long specificCharacterSetTag = 0x00080005;
 const wchar_t* const lineBreak = L"\n\r";
 
 bool HidesPatientData(IPluginHost* host)
@@ -35,7 +34,7 @@ std::wstring GXPluginInfo::BuildCornerText(IGXImageObject* image, const GXPtrArr
         return text;
     CornerValueContext context;
     context.image = image;
-    context.characterSetGiven = object->AttributeExistsWithValue(specificCharacterSetTag);
+    context.characterSetGiven = HasSpecificCharacterSet(object);
     context.imageIndex = m_imageIndex;
     context.hidePatientData = hidePatientData;
     for (int index = 0; index < items.GetLength(); ++index) {
