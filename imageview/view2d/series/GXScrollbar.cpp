@@ -7,6 +7,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -15,6 +16,8 @@ const COLORREF kThumb = RGB(0x5A, 0x5A, 0x5A);
 const COLORREF kThumbHover = RGB(0x73, 0x73, 0x73);
 const COLORREF kThumbDragged = RGB(0x82, 0x82, 0x82);
 const COLORREF kThumbOutline = RGB(0x55, 0x55, 0x55);
+
+const UINT_PTR kWheelTimer = 1;
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
 {
@@ -57,14 +60,20 @@ void GXScrollbar::SetPosition(int position)
 
 void GXScrollbar::StepBack()
 {
-    if (m_position > 0)
-        ChangePosition(std::max(std::min(m_position, m_count) - 1, 0));
+    MoveBy(-1);
 }
 
 void GXScrollbar::StepForward()
 {
-    if (m_position < m_count - 1)
-        ChangePosition(m_position + 1);
+    MoveBy(1);
+}
+
+void GXScrollbar::MoveBy(int steps)
+{
+    if (steps < 0 && m_position > 0)
+        ChangePosition(std::max(std::min(m_position, m_count) + steps, 0));
+    else if (steps > 0 && m_position < m_count - 1)
+        ChangePosition(std::min(m_position + steps, m_count - 1));
 }
 
 void GXScrollbar::ChangePosition(int position)
@@ -231,10 +240,32 @@ LRESULT GXScrollbar::OnMouseLeave(WPARAM, LPARAM, int& handled)
 
 LRESULT GXScrollbar::OnMouseWheel(WPARAM wParam, LPARAM, int& handled)
 {
-    if (GET_WHEEL_DELTA_WPARAM(wParam) >= 0)
-        StepBack();
-    else
-        StepForward();
     handled = 1;
+    m_wheelSteps += GET_WHEEL_DELTA_WPARAM(wParam) >= 0 ? -1 : 1;
+    // Steps that came while the last move was drawn are shown as one move after the last of
+    // them. Should the waiting ones go to another window, the timer (taken only once the
+    // queue is empty) shows the steps gathered here.
+    MSG waiting;
+    if (PeekMessageW(&waiting, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE | PM_NOYIELD)) {
+        SetTimer(GetWindow(), kWheelTimer, USER_TIMER_MINIMUM, nullptr);
+        return 0;
+    }
+    ApplyWheelSteps();
     return 0;
+}
+
+LRESULT GXScrollbar::HandleCustomerMessage(UINT msg, WPARAM wParam, LPARAM lParam, int& handled)
+{
+    if (msg == WM_TIMER && wParam == kWheelTimer) {
+        ApplyWheelSteps();
+        handled = 1;
+        return 0;
+    }
+    return GXWindowBase::HandleCustomerMessage(msg, wParam, lParam, handled);
+}
+
+void GXScrollbar::ApplyWheelSteps()
+{
+    KillTimer(GetWindow(), kWheelTimer);
+    MoveBy(std::exchange(m_wheelSteps, 0));
 }

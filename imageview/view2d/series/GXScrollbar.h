@@ -1,6 +1,7 @@
 #pragma once
 // The vertical scrollbar of a series window: one position per page, a thumb to drag,
-// clicks beside the thumb and the wheel step one page.
+// clicks beside the thumb and the wheel step one page. Wheel steps that queue up while a
+// page is drawn are added together and shown as one move.
 #include "GXWindowBase.h"
 
 #include <vector>
@@ -48,8 +49,13 @@ class GXScrollbar : public GXWindowBase
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, int& handled) override;
     LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam, int& handled) override;
     LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam, int& handled) override;
+    LRESULT HandleCustomerMessage(UINT msg, WPARAM wParam, LPARAM lParam, int& handled) override;
 
   private:
+    // Steps back (below 0) or forward, stopping at the ends.
+    void MoveBy(int steps);
+    // Moves by the wheel steps gathered so far.
+    void ApplyWheelSteps();
     // Places the thumb at the position and repaints.
     void Recalculate();
     void Repaint();
@@ -65,5 +71,6 @@ class GXScrollbar : public GXWindowBase
     int m_grabOffset = 0; // pointer y less thumb top at the press that began the drag
     bool m_hover = false;
     bool m_dragging = false;
+    int m_wheelSteps = 0; // gathered, not yet shown: back below 0, forward above
     std::vector<IGXScrollCallback*> m_listeners;
 };
