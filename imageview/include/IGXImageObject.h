@@ -69,7 +69,9 @@ class IGXImageObject
     virtual const double* GetImageOrientationPatient() = 0;
     virtual const double* GetImagePositionPatient() = 0;
     virtual const double* GetPixelSpacing() = 0;
-    // The frame's decoded 16-bit stored values; null for colour images or without data.
+    // The frame's decoded stored values in 16 bits, clamped to the signed 16-bit range (an
+    // unsigned 16-bit value above 32767 reads 32767); null for colour images or without
+    // data. Values shown to the user come from GetOriginalImagePixelData and its rescale.
     virtual short* GetPixelData() = 0;
     virtual bool HasPixelData() = 0;
     // Grows with every change.

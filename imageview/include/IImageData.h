@@ -15,8 +15,8 @@ class IImageData
     // 0 MONOCHROME1 (and any unknown text), 1 MONOCHROME2, 2 RGB.
     virtual int GetPhotometric() = 0;
     virtual int IsRGB() = 0;
-    // Decoded 16-bit stored values of a grey frame; null for an invalid frame, a colour
-    // frame or failed decoding.
+    // Decoded stored values of a grey frame in 16 bits, clamped to the signed 16-bit range;
+    // null for an invalid frame, a colour frame or failed decoding.
     virtual short* GetPixelData(int frame) = 0;
     // 0x00RRGGBB pixels of an RGB frame; null otherwise.
     virtual unsigned long* GetPixelDataRGB(int frame) = 0;
