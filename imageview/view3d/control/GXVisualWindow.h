@@ -159,6 +159,8 @@ class GXVisualWindow : public GXWindowBase,
     void SetVRColorPalette(int index) override;
     void RegisterCallback(IGXVisualCtrlCallback* callback) override;
     void UnRegisterCallback(IGXVisualCtrlCallback* callback) override;
+    void HidePatientData(bool hide) override;
+    bool IsHidePatientData() override { return m_hidePatientData; }
 
     // IGXDcmDataCenterCallback (loader thread): the progress waits for the window, which
     // is told by a posted message; a copy of the finished event is sent to the window.
@@ -341,4 +343,5 @@ class GXVisualWindow : public GXWindowBase,
     int m_vrOption = 1;
     bool m_maximised = false;
     GXImageWindow* m_maximisedWindow = nullptr;
+    bool m_hidePatientData = false;
 };
