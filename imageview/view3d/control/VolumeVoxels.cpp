@@ -85,12 +85,17 @@ VoxelScale ScaleFor(const ModalityRange& range)
 
 } // namespace
 
-bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows, VolumeVoxels& voxels)
+bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows, VolumeVoxels& voxels,
+                      VolumeRefusal* refusal)
 {
+    VolumeRefusal unused;
+    VolumeRefusal& why = refusal ? *refusal : unused;
+    why = VolumeRefusal::ImagesTooSmall;
     if (columns <= 0 || rows <= 0)
         return false;
     const size_t sliceSize = size_t(columns) * size_t(rows);
     VolumeVoxels filled;
+    why = VolumeRefusal::TooLarge;
     try {
         filled.values.assign(sliceSize * slices.size(), 0);
         filled.slices.resize(slices.size());
@@ -112,8 +117,10 @@ bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows
             frame.Write(VoxelScale{}, filled.slices[i]);
     }
     filled.scale = ScaleFor(range);
+    why = VolumeRefusal::ValuesOutOfRange;
     if (!std::isfinite(filled.scale.scale) || !std::isfinite(filled.scale.offset) || filled.scale.scale <= 0)
         return false;
+    why = VolumeRefusal::None;
     if (!filled.scale.IsIdentity())
         WriteSlicesOnScale(slices, columns, rows, filled.scale, filled.slices.data());
     voxels = std::move(filled);

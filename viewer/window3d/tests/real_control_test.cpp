@@ -424,3 +424,42 @@ TEST(Window3DOnTheLibraryControl, HidePatientDataReachesThe3DWindowsOpenedBefore
     DestroyWindow(main);
     Pump();
 }
+
+TEST(Window3DOnTheLibraryControl, ARefusedSeriesOpensAWindowThatSaysSoWithoutADialog)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = WriteBallSeries(folder, {"70", 16, 5});
+    const std::vector<std::string> withGap = [&] {
+        std::vector<std::string> some = paths;
+        some.erase(some.begin() + 7);
+        return some;
+    }();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {{"two slices", {paths[0], paths[1]}}, {"a missing slice", withGap}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainWindow main;
+        ASSERT_NE(main.CreateMain(), nullptr);
+        LoadInto(main, c.files, 1, int(c.files.size()));
+        Window3D* window = Press3DButton(main);
+        ASSERT_NE(window, nullptr);
+        IGXVisualCtrl& control = *window->GetControl();
+        const HWND controlWindow = FindWindowExW(window->GetHwnd(), nullptr, L"GXVisualWindowClass", nullptr);
+        ASSERT_NE(controlWindow, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return control.GetImageCount() == int(c.files.size()); }));
+        // The panes stay hidden and the control writes in light text where they would be.
+        SIZE size{};
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(PumpUntil([&] {
+            pixels = Capture(control, 5, size);
+            return ShownPanes(controlWindow).empty() && MeanAround(pixels, size, 0.5, 0.5, 60) > 10;
+        }));
+        EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr) << "no dialog";
+        DestroyWindow(main);
+        Pump();
+    }
+}

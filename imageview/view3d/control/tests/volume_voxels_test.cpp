@@ -144,7 +144,9 @@ TEST_F(VolumeVoxelsTest, SlicesThatCannotBeReadAreLeftOutAndEndlessValuesRefused
 
     // A slope that takes the values beyond any number refuses the slices.
     const std::vector<int16_t> before = voxels.values;
-    EXPECT_FALSE(FillVolumeVoxels(Load({"endless", Ramp(60000, 1), "1e308", "0"}), 3, 4, voxels));
+    VolumeRefusal refusal = VolumeRefusal::None;
+    EXPECT_FALSE(FillVolumeVoxels(Load({"endless", Ramp(60000, 1), "1e308", "0"}), 3, 4, voxels, &refusal));
+    EXPECT_EQ(refusal, VolumeRefusal::ValuesOutOfRange);
     EXPECT_EQ(voxels.values, before);
 }
 
