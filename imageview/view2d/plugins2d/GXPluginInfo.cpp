@@ -14,6 +14,8 @@
 
 #include <gdiplus.h>
 
+#include <cmath>
+
 namespace {
 
 const unsigned long specificCharacterSetTag = 0x00080005;
@@ -99,7 +101,8 @@ std::wstring GXPluginInfo::ReadOut()
     if (!data || data->kind == 0 || data->kind == 9 || data->kind == 10 ||
         !GXDcmUtil::GetImagePixelValue(data, column, row, value))
         return std::wstring();
-    return GXUtil::Format(L"X: %d Y: %d Val: %d", column, row, int(value));
+    // Rounded, not truncated: 36.6 reads 37 and -5.7 reads -6.
+    return GXUtil::Format(L"X: %d Y: %d Val: %d", column, row, int(std::lround(value)));
 }
 
 bool GXPluginInfo::OnMessage(UINT msg, WPARAM, LPARAM lParam)

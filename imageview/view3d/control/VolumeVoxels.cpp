@@ -37,11 +37,6 @@ class SliceFrame
         return GXDcmUtil::GetMappedPixelData(&record, factor, addend, reinterpret_cast<short*>(target),
                                              unsigned(record.rows) * record.columns);
     }
-    bool HasWholeRescale() const
-    {
-        return std::floor(record.rescaleSlope) == record.rescaleSlope &&
-               std::floor(record.rescaleIntercept) == record.rescaleIntercept;
-    }
 
     DcmImageInputData record;
 };
@@ -60,7 +55,7 @@ struct ModalityRange
             return false;
         low = std::fmin(low, sliceLow);
         high = std::fmax(high, sliceHigh);
-        whole = whole && frame.HasWholeRescale();
+        whole = whole && GXDcmUtil::HasWholePixelValues(&frame.record);
         return true;
     }
     bool FitsVoxels() const { return whole && low >= INT16_MIN && high <= INT16_MAX; }
