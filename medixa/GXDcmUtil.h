@@ -107,6 +107,9 @@ class GXDcmUtil
 
     // Rescaled minimum and maximum of a grey record.
     static bool GetMinMaxPixelValues(const DcmImageInputData* data, double& minimum, double& maximum);
+    // Whether every rescaled value of a grey record is a whole number, whatever its rescale
+    // (a slope of 0.5 over even stored values gives whole values); false for other records.
+    static bool HasWholePixelValues(const DcmImageInputData* data);
 
     // Rescaled value of the grey pixel at column x, row y.
     static bool GetImagePixelValue(const DcmImageInputData* data, int x, int y, double& value);

@@ -122,6 +122,10 @@ class IGXVisualCtrl
     // Null and duplicates are ignored.
     virtual void RegisterCallback(IGXVisualCtrlCallback* callback) = 0;
     virtual void UnRegisterCallback(IGXVisualCtrlCallback* callback) = 0;
+    // Masks patient data in the corner texts of every pane, as the 2D view does; kept for the
+    // windows of a later Create too. Last in the table, so that hosts built before keep theirs.
+    virtual void HidePatientData(bool hide) = 0;
+    virtual bool IsHidePatientData() = 0;
 };
 
 // A new control without a window; free it with ReleaseVisualCtrl.

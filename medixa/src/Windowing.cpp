@@ -211,6 +211,22 @@ bool GXDcmUtil::GetMinMaxPixelValues(const DcmImageInputData* data, double& mini
     return true;
 }
 
+bool GXDcmUtil::HasWholePixelValues(const DcmImageInputData* data)
+{
+    if (!data)
+        return false;
+    const double slope = data->rescaleSlope, intercept = data->rescaleIntercept;
+    const bool wholeRescale = std::floor(slope) == slope && std::floor(intercept) == intercept;
+    bool whole = true;
+    const bool grey = VisitGrey(*data, [&](auto values, size_t count) {
+        for (size_t i = 0; i < count && whole && !wholeRescale; ++i) {
+            const double value = double(values[i]) * slope + intercept;
+            whole = std::nearbyint(value) == value;
+        }
+    });
+    return grey && whole;
+}
+
 bool GXDcmUtil::GetImagePixelValue(const DcmImageInputData* data, int x, int y, double& value)
 {
     if (!data || x < 0 || y < 0 || x >= data->columns || y >= data->rows)

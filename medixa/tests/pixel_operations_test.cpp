@@ -278,3 +278,31 @@ TEST(DeviceIndependentBitmap, GreyRgbAndArgb)
 }
 
 } // namespace
+
+TEST(PixelRecords, WholeValuesAreFoundWhateverTheRescale)
+{
+    struct Case
+    {
+        const char* name;
+        DcmImageInputData data;
+        bool whole;
+    };
+    Case cases[] = {
+        {"slope 1", MakeRecord<int16_t>(DcmImageSigned16, 1, 3, {-3, 0, 7}, -1024, 1), true},
+        {"slope 0.5 over even values", MakeRecord<int16_t>(DcmImageSigned16, 1, 3, {-6, 0, 74}, 0, 0.5), true},
+        {"slope 0.5 with one odd value", MakeRecord<int16_t>(DcmImageSigned16, 1, 3, {-6, 1, 74}, 0, 0.5), false},
+        {"slope 0.1 over tens", MakeRecord<uint16_t>(DcmImageUnsigned16, 1, 3, {370, 8130, 65530}, 0, 0.1), true},
+        {"slope 0.1 over 366", MakeRecord<uint16_t>(DcmImageUnsigned16, 1, 2, {370, 366}, 0, 0.1), false},
+        {"intercept 0.5 over odd values, slope 0.5", MakeRecord<uint8_t>(DcmImageGrey8, 1, 2, {1, 255}, 0.5, 0.5),
+         true},
+        {"intercept 0.25", MakeRecord<int32_t>(DcmImageSigned32, 1, 1, {4}, 0.25, 1), false},
+        {"colour", MakeRecord<uint8_t>(DcmImageRGB, 1, 1, {1, 2, 3}), false},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(GXDcmUtil::HasWholePixelValues(&c.data), c.whole) << c.name;
+        c.data.Release();
+    }
+    DcmImageInputData empty;
+    EXPECT_FALSE(GXDcmUtil::HasWholePixelValues(&empty));
+    EXPECT_FALSE(GXDcmUtil::HasWholePixelValues(nullptr));
+}

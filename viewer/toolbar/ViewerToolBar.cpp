@@ -200,7 +200,9 @@ void ViewerToolBar::ToggleAnnotations()
 void ViewerToolBar::HidePatientData(bool hide)
 {
     control_->HidePatientData(hide);
-    OnPatientDataHidden.Fire(control_->IsHidePatientData());
+    const bool hidden = control_->IsHidePatientData();
+    Window3D::HidePatientDataInAll(hidden);
+    OnPatientDataHidden.Fire(hidden);
 }
 
 std::vector<MenuEntry> ViewerToolBar::TagMenu()
@@ -390,6 +392,7 @@ void ViewerToolBar::Open3DWindow()
         return;
     }
     IGXVisualCtrl* control = window->GetControl();
+    control->HidePatientData(control_->IsHidePatientData());
     control->OpenFiles(ToPathList(volume));
     const std::vector<std::string> phases = PhaseFiles(first);
     if (!phases.empty())

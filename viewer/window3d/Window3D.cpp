@@ -64,6 +64,13 @@ void Window3D::CloseAll()
             SendMessageW(window->GetHwnd(), WM_CLOSE, 0, 0);
 }
 
+void Window3D::HidePatientDataInAll(bool hide)
+{
+    for (Window3D* window : OpenWindows())
+        if (window->control_)
+            window->control_->HidePatientData(hide);
+}
+
 int Window3D::GetOpenCount()
 {
     return static_cast<int>(OpenWindows().size());

@@ -33,6 +33,8 @@ class Window3D : public winfw::Window, public IGXVisualCtrlCallback
 
     // Closes every open 3D window of this thread; each releases its control.
     static void CloseAll();
+    // Masks patient data in every open 3D window of this thread, or shows it again.
+    static void HidePatientDataInAll(bool hide);
     static int GetOpenCount();
     // The open 3D windows in the order they were made; null past the last.
     static Window3D* GetOpen(int index);

@@ -14,6 +14,8 @@
 
 #include <gdiplus.h>
 
+#include <cmath>
+
 namespace {
 
 const wchar_t* const lineBreak = L"\n\r";
@@ -93,7 +95,8 @@ std::wstring GXPluginInfo::ReadOut()
     double value = 0.0;
     if (!ModalityPixelValue(image, column, row, value))
         return std::wstring();
-    return GXUtil::Format(L"X: %d Y: %d Val: %d", column, row, int(value));
+    // Rounded, not truncated: 36.6 reads 37 and -5.7 reads -6.
+    return GXUtil::Format(L"X: %d Y: %d Val: %d", column, row, int(std::lround(value)));
 }
 
 bool GXPluginInfo::OnMessage(UINT msg, WPARAM, LPARAM lParam)

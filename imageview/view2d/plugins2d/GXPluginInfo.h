@@ -37,7 +37,7 @@ public:
 
 protected:
     // "X: %d Y: %d Val: %d" for the pointer's point over a grey pixel of the shown image,
-    // else "".
+    // the value rounded to the nearest whole number; else "".
     std::wstring ReadOut();
 
     bool m_enabled = true;

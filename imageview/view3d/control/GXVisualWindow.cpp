@@ -64,9 +64,9 @@ void GXVisualWindow::SetLayout(int layout)
         return;
     m_maximised = false;
     m_layout = layout;
-    // While busy the windows stay hidden; the end of loading shows them.
+    // While busy or refused the windows stay hidden; the end of loading shows them.
     for (GXImageWindow* window : {m_axialWindow, m_sagittalWindow, m_coronalWindow}) {
-        if (window && !m_busy)
+        if (window && !PanesWithheld())
             window->ShowWindow(layout != 2);
     }
     LayoutPanes();
@@ -80,7 +80,7 @@ int GXVisualWindow::GetLayout()
 void GXVisualWindow::SetViewMode(int mode)
 {
     m_viewMode = mode;
-    if (m_busy)
+    if (PanesWithheld())
         return;
     const bool planning = mode == 0;
     if (m_pathWindow)

@@ -159,6 +159,8 @@ class GXVisualWindow : public GXWindowBase,
     void SetVRColorPalette(int index) override;
     void RegisterCallback(IGXVisualCtrlCallback* callback) override;
     void UnRegisterCallback(IGXVisualCtrlCallback* callback) override;
+    void HidePatientData(bool hide) override;
+    bool IsHidePatientData() override { return m_hidePatientData; }
 
     // IGXDcmDataCenterCallback (loader thread): the progress waits for the window, which
     // is told by a posted message; a copy of the finished event is sent to the window.
@@ -218,6 +220,9 @@ class GXVisualWindow : public GXWindowBase,
     bool IsMaximised() const { return m_maximised; }
     bool IsBusy() const { return m_busy; }
     const std::string& GetProgressText() const { return m_progressText; }
+    // Why the last series loaded could not be shown, painted in place of the panes; empty
+    // while a volume (or nothing) is shown.
+    const std::string& GetRefusalText() const { return m_refusalText; }
     int GetProgressDone() const { return m_progressDone; }
     int GetProgressTotal() const { return m_progressTotal; }
     const V3VolumeData& GetVolume() const { return m_volume; }
@@ -274,6 +279,9 @@ class GXVisualWindow : public GXWindowBase,
     int ProgressPercent() const;
     void DrawProgress(HDC dc, const RECT& client);
     void DrawSeparators(HDC dc);
+    void DrawRefusal(HDC dc, const RECT& client);
+    // Loading or a refused series: the image windows stay hidden.
+    bool PanesWithheld() const { return m_busy || !m_refusalText.empty(); }
     void OnWheel(GXImageWindow* window, WPARAM wParam);
     void Highlight(int flag, bool add);
 
@@ -322,6 +330,7 @@ class GXVisualWindow : public GXWindowBase,
     int m_progressDone = 0;
     int m_progressTotal = 0;
     std::string m_progressText;
+    std::string m_refusalText;
     PendingProgress m_pendingProgress;
     // The percentage on screen.
     static constexpr int NoPercent = -1;
@@ -341,4 +350,5 @@ class GXVisualWindow : public GXWindowBase,
     int m_vrOption = 1;
     bool m_maximised = false;
     GXImageWindow* m_maximisedWindow = nullptr;
+    bool m_hidePatientData = false;
 };

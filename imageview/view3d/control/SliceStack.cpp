@@ -34,18 +34,22 @@ struct Frame
     double height = 0.0; // position along the normal of the first frame's plane
 };
 
-bool ReadFrame(IGXDcmObject* object, int seriesIndex, int frame, Frame& out)
+VolumeRefusal ReadFrame(IGXDcmObject* object, int seriesIndex, int frame, Frame& out)
 {
     out.ref = SliceRef{object, frame};
     out.instanceNumber = object->GetInstanceNumber();
     out.seriesIndex = seriesIndex;
-    return object->GetImageOrientationPatient(out.orientation, frame) &&
-           object->GetImagePositionPatient(out.position, frame) &&
-           object->GetPixelSpacing(out.spacing, frame);
+    if (!object->GetImageOrientationPatient(out.orientation, frame))
+        return VolumeRefusal::NoOrientation;
+    if (!object->GetImagePositionPatient(out.position, frame))
+        return VolumeRefusal::NoPosition;
+    if (!object->GetPixelSpacing(out.spacing, frame))
+        return VolumeRefusal::NoPixelSpacing;
+    return VolumeRefusal::None;
 }
 
-// Every frame of every object with its geometry; false when one has no pixel data or geometry.
-bool ReadFrames(IGXDcmSeries& series, std::vector<Frame>& frames)
+// Every frame of every object with its geometry; why not when one has no pixel data or geometry.
+VolumeRefusal ReadFrames(IGXDcmSeries& series, std::vector<Frame>& frames)
 {
     const int count = series.GetObjectCount();
     for (int i = 0; i < count; ++i) {
@@ -53,14 +57,15 @@ bool ReadFrames(IGXDcmSeries& series, std::vector<Frame>& frames)
         IImageData* data = object ? object->GetImageData() : nullptr;
         const int frameCount = data ? (unsigned short)data->GetFrameCount() : 0;
         if (frameCount == 0)
-            return false;
+            return VolumeRefusal::NoPixelData;
         for (int f = 0; f < frameCount; ++f) {
             frames.push_back(Frame{});
-            if (!ReadFrame(object, i, f, frames.back()))
-                return false;
+            const VolumeRefusal refusal = ReadFrame(object, i, f, frames.back());
+            if (refusal != VolumeRefusal::None)
+                return refusal;
         }
     }
-    return !frames.empty();
+    return frames.empty() ? VolumeRefusal::NoImages : VolumeRefusal::None;
 }
 
 bool Near(const double* a, const double* b, int count, double tolerance)
@@ -71,55 +76,67 @@ bool Near(const double* a, const double* b, int count, double tolerance)
     return true;
 }
 
-// Same size, same pixel spacing and parallel planes as the first frame.
-bool MatchesFirst(const Frame& frame, const Frame& first)
+// Same size, parallel planes and same pixel spacing as the first frame, or why not.
+VolumeRefusal MatchFirst(const Frame& frame, const Frame& first)
 {
     const IGXDcmObject* object = frame.ref.object;
     const IGXDcmObject* firstObject = first.ref.object;
-    return object->GetColumns() == firstObject->GetColumns() && object->GetRows() == firstObject->GetRows() &&
-           Near(frame.orientation, first.orientation, 6, directionTolerance) &&
-           Near(frame.spacing, first.spacing, 2,
-                spacingTolerance * std::min(first.spacing[0], first.spacing[1]));
+    if (object->GetColumns() != firstObject->GetColumns() || object->GetRows() != firstObject->GetRows())
+        return VolumeRefusal::SizesDiffer;
+    if (!Near(frame.orientation, first.orientation, 6, directionTolerance))
+        return VolumeRefusal::NotParallel;
+    if (!Near(frame.spacing, first.spacing, 2, spacingTolerance * std::min(first.spacing[0], first.spacing[1])))
+        return VolumeRefusal::PixelSpacingsDiffer;
+    return VolumeRefusal::None;
 }
 
-// The mean step from one slice to the next of frames in order; false when the steps are
-// not regular.
-bool RegularStep(const std::vector<Frame>& frames, Vector3 normal, Vector3& meanStep)
+// The mean step from one slice to the next of frames in order, or why the steps are not
+// regular.
+VolumeRefusal RegularStep(const std::vector<Frame>& frames, Vector3 normal, Vector3& meanStep)
 {
     const Vector3 first = Vector3::From(frames.front().position);
     meanStep = (Vector3::From(frames.back().position) - first) * (1.0 / double(frames.size() - 1));
     const double length = meanStep.Length();
-    if (!(length > 0.0) || Dot(meanStep, normal) < smallestNormalShare * length)
-        return false;
+    if (!(length > 0.0))
+        return VolumeRefusal::OnePosition;
+    if (Dot(meanStep, normal) < smallestNormalShare * length)
+        return VolumeRefusal::NotStacked;
     for (size_t i = 1; i < frames.size(); ++i) {
         const Vector3 step = Vector3::From(frames[i].position) - Vector3::From(frames[i - 1].position);
         if (!((step - meanStep).Length() <= stepTolerance * length))
-            return false;
+            return VolumeRefusal::NotEvenlySpaced;
     }
-    return true;
+    return VolumeRefusal::None;
 }
 
 } // namespace
 
-bool MakeSliceStack(IGXDcmSeries* series, SliceStack& stack)
+bool MakeSliceStack(IGXDcmSeries* series, SliceStack& stack, VolumeRefusal* refusal)
 {
+    VolumeRefusal unused;
+    VolumeRefusal& why = refusal ? *refusal : unused;
+    why = VolumeRefusal::NoImages;
     std::vector<Frame> frames;
-    if (!series || !ReadFrames(*series, frames))
+    if (!series || (why = ReadFrames(*series, frames)) != VolumeRefusal::None)
         return false;
     const Frame& first = frames.front();
     const int columns = first.ref.object->GetColumns();
     const int rows = first.ref.object->GetRows();
-    if (columns < minimumVoxels || rows < minimumVoxels || frames.size() < size_t(minimumVoxels))
+    why = columns < minimumVoxels || rows < minimumVoxels ? VolumeRefusal::ImagesTooSmall
+          : frames.size() < size_t(minimumVoxels)         ? VolumeRefusal::TooFewSlices
+                                                          : VolumeRefusal::None;
+    for (size_t i = 1; i < frames.size() && why == VolumeRefusal::None; ++i)
+        why = MatchFirst(frames[i], first);
+    if (why != VolumeRefusal::None)
         return false;
-    for (const Frame& frame : frames)
-        if (!MatchesFirst(frame, first))
-            return false;
 
     const Vector3 row = Vector3::From(first.orientation);
     const Vector3 column = Vector3::From(first.orientation + 3);
     Vector3 normal = Cross(row, column);
-    if (!Normalize(normal))
+    if (!Normalize(normal)) {
+        why = VolumeRefusal::NoOrientation;
         return false;
+    }
     for (Frame& frame : frames)
         frame.height = Dot(Vector3::From(frame.position), normal);
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) {
@@ -127,7 +144,7 @@ bool MakeSliceStack(IGXDcmSeries* series, SliceStack& stack)
                std::tie(b.height, b.instanceNumber, b.seriesIndex, b.ref.frame);
     });
     Vector3 step;
-    if (!RegularStep(frames, normal, step))
+    if ((why = RegularStep(frames, normal, step)) != VolumeRefusal::None)
         return false;
 
     SliceStack built;

@@ -1,6 +1,7 @@
 #pragma once
 // The slices of a series in the order of one regular volume, with the volume's geometry.
 #include "view3d/control/SliceRef.h"
+#include "view3d/control/VolumeRefusal.h"
 
 #include <V3Records.h>
 
@@ -25,5 +26,5 @@ struct SliceStack
 // spacings that differ; fewer than 4 voxels along any axis; planes that are not parallel;
 // a step from one slice to the next that differs from the mean step by more than 10 % of
 // its length (repeated positions, gaps, shifted slices); or slices that step mostly within
-// their plane.
-bool MakeSliceStack(IGXDcmSeries* series, SliceStack& stack);
+// their plane. A refusal says why in refusal when it is given (None on success).
+bool MakeSliceStack(IGXDcmSeries* series, SliceStack& stack, VolumeRefusal* refusal = nullptr);

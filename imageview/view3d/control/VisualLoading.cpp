@@ -3,6 +3,7 @@
 #include "view3d/control/GXVisualWindow.h"
 
 #include "view3d/control/VolumeFromSeries.h"
+#include "view3d/control/VolumeRefusal.h"
 #include "view3d/mpr/EngineImage.h"
 
 #include <IGXDcmObject.h>
@@ -53,6 +54,13 @@ void GXVisualWindow::Clear()
     // The VR builder first: it holds the blended plane images that the reset deletes.
     m_vrBuilder.Clear();
     m_mprBuilder.Reset();
+    // The refused series is gone with the data: the empty panes come back.
+    if (!m_refusalText.empty()) {
+        m_refusalText.clear();
+        if (!m_busy)
+            ShowImageWindows();
+        PaintNow();
+    }
 }
 
 bool GXVisualWindow::Play4D()
@@ -161,7 +169,8 @@ void GXVisualWindow::OnSeriesLoaded(const GXLoadProgress& record)
     ShowProgress(record.done, record.total, "Initializing...");
     ClearData();
     IGXDcmSeries* series = FirstSeries();
-    if (series && BuildVolumeFromSeries(series, m_volume, m_voxels)) {
+    VolumeRefusal refusal = VolumeRefusal::None;
+    if (BuildVolumeFromSeries(series, m_volume, m_voxels, &refusal)) {
         IGXDcmObject* first = series->GetObjectAt(0);
         GXDcmFile* file = first ? first->GetDcmFile() : nullptr;
         m_vrBuilder.Build(m_volume, file, m_voxels.scale);
@@ -170,7 +179,14 @@ void GXVisualWindow::OnSeriesLoaded(const GXLoadProgress& record)
         m_mprBuilder.SetSlabEngine(&m_vrBuilder.GetEngine(), &m_vrBuilder.GetEngineLock());
     }
     m_busy = false;
-    ShowImageWindows();
+    m_refusalText = refusal == VolumeRefusal::None
+                        ? std::string()
+                        : std::string("This series cannot be shown in 3D: ") + DescribeVolumeRefusal(refusal) + ".";
+    // A refused series leaves the panes hidden: the control says why in their place.
+    if (m_refusalText.empty())
+        ShowImageWindows();
+    else
+        PaintNow();
 }
 
 void GXVisualWindow::ClearData()

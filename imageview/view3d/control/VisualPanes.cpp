@@ -4,6 +4,8 @@
 
 #include "core/image/MemoryCanvas.h"
 
+#include <GXUtil.h>
+
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@ constexpr Gdiplus::ARGB HighlightColour = 0xFF16D9D6;
 constexpr Gdiplus::ARGB BarColour = 0xFFBA68C8;
 constexpr int BarWidth = 300;
 constexpr int BarHeight = 16;
+constexpr Gdiplus::ARGB RefusalColour = 0xFFE0E0E0;
+constexpr int RefusalMargin = 20;
 
 // Highlight flag indexes: axial, sagittal, coronal, path, 3D.
 constexpr int AxialFlag = 0, SagittalFlag = 1, CoronalFlag = 2, PathFlag = 3, VolumeFlag = 4;
@@ -104,6 +108,8 @@ LRESULT GXVisualWindow::OnPaint(WPARAM, LPARAM, int& handled)
     }
     if (m_busy) {
         DrawProgress(canvas.Dc(), client);
+    } else if (!m_refusalText.empty()) {
+        DrawRefusal(canvas.Dc(), client);
     } else {
         DrawSeparators(canvas.Dc());
         m_paintedPercent = NoPercent;
@@ -166,6 +172,22 @@ void GXVisualWindow::DrawProgress(HDC dc, const RECT& client)
     format.SetLineAlignment(Gdiplus::StringAlignmentFar);
     const Gdiplus::RectF layout(float(x0), float(y0 - 20), float(BarWidth), 20.0f);
     graphics.DrawString(wide.c_str(), -1, &font, layout, &format, &bar);
+}
+
+void GXVisualWindow::DrawRefusal(HDC dc, const RECT& client)
+{
+    const std::wstring text = GXUtil::C2WStr(m_refusalText.c_str());
+    Gdiplus::Graphics graphics(dc);
+    Gdiplus::FontFamily family(L"Microsoft YaHei");
+    Gdiplus::Font font(&family, 16.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(RefusalColour)};
+    const Gdiplus::RectF layout(float(client.left + RefusalMargin), float(client.top + RefusalMargin),
+                                float(std::max(int(client.right - client.left) - 2 * RefusalMargin, 1)),
+                                float(std::max(int(client.bottom - client.top) - 2 * RefusalMargin, 1)));
+    graphics.DrawString(text.c_str(), -1, &font, layout, &format, &brush);
 }
 
 bool GXVisualWindow::IsHighlighted(int pane) const

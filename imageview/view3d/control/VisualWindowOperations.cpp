@@ -143,6 +143,14 @@ void GXVisualWindow::ShowOverInfo(bool show)
                  show);
 }
 
+void GXVisualWindow::HidePatientData(bool hide)
+{
+    m_hidePatientData = hide;
+    for (GXImageWindow* window : ImageWindows())
+        if (window)
+            window->HidePatientData(hide);
+}
+
 void GXVisualWindow::Show3DMPR(bool show)
 {
     EnablePlugin({m_volumeWindow}, "3DMPR", show);

@@ -43,6 +43,8 @@ void GXVisualWindow::MakeImageWindows()
         CreateChild(m_pathWindow, parent, this);
         m_pathWindow->SetMPRCallback(this);
     }
+    for (GXImageWindow* window : ImageWindows())
+        window->HidePatientData(m_hidePatientData);
     // One window of the fourth pane shows, the one that the view mode names.
     m_pathWindow->ShowWindow(m_viewMode == 0);
     m_volumeWindow->ShowWindow(m_viewMode != 0);

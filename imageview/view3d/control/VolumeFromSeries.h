@@ -12,5 +12,6 @@ class IGXDcmSeries;
 // and slice pointers that volume.slices points to. False, with both left as they were, for a
 // series that is no regular volume (MakeSliceStack), single frames that do not decode to
 // grey pixels of the stack's size, frames of multi-frame objects of which none decodes (or
-// of colour), or voxels too large for memory.
-bool BuildVolumeFromSeries(IGXDcmSeries* series, V3VolumeData& volume, VolumeVoxels& voxels);
+// of colour), or voxels too large for memory; refusal, when given, says why (None on success).
+bool BuildVolumeFromSeries(IGXDcmSeries* series, V3VolumeData& volume, VolumeVoxels& voxels,
+                           VolumeRefusal* refusal = nullptr);

@@ -37,11 +37,6 @@ class SliceFrame
         return GXDcmUtil::GetMappedPixelData(&record, factor, addend, reinterpret_cast<short*>(target),
                                              unsigned(record.rows) * record.columns);
     }
-    bool HasWholeRescale() const
-    {
-        return std::floor(record.rescaleSlope) == record.rescaleSlope &&
-               std::floor(record.rescaleIntercept) == record.rescaleIntercept;
-    }
 
     DcmImageInputData record;
 };
@@ -60,7 +55,7 @@ struct ModalityRange
             return false;
         low = std::fmin(low, sliceLow);
         high = std::fmax(high, sliceHigh);
-        whole = whole && frame.HasWholeRescale();
+        whole = whole && GXDcmUtil::HasWholePixelValues(&frame.record);
         return true;
     }
     bool FitsVoxels() const { return whole && low >= INT16_MIN && high <= INT16_MAX; }
@@ -85,12 +80,17 @@ VoxelScale ScaleFor(const ModalityRange& range)
 
 } // namespace
 
-bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows, VolumeVoxels& voxels)
+bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows, VolumeVoxels& voxels,
+                      VolumeRefusal* refusal)
 {
+    VolumeRefusal unused;
+    VolumeRefusal& why = refusal ? *refusal : unused;
+    why = VolumeRefusal::ImagesTooSmall;
     if (columns <= 0 || rows <= 0)
         return false;
     const size_t sliceSize = size_t(columns) * size_t(rows);
     VolumeVoxels filled;
+    why = VolumeRefusal::TooLarge;
     try {
         filled.values.assign(sliceSize * slices.size(), 0);
         filled.slices.resize(slices.size());
@@ -112,8 +112,10 @@ bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows
             frame.Write(VoxelScale{}, filled.slices[i]);
     }
     filled.scale = ScaleFor(range);
+    why = VolumeRefusal::ValuesOutOfRange;
     if (!std::isfinite(filled.scale.scale) || !std::isfinite(filled.scale.offset) || filled.scale.scale <= 0)
         return false;
+    why = VolumeRefusal::None;
     if (!filled.scale.IsIdentity())
         WriteSlicesOnScale(slices, columns, rows, filled.scale, filled.slices.data());
     voxels = std::move(filled);

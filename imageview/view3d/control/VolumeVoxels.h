@@ -4,6 +4,7 @@
 // slope and intercept; all slices share one VoxelScale.
 #include "view3d/common/VoxelScale.h"
 #include "view3d/control/SliceRef.h"
+#include "view3d/control/VolumeRefusal.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,8 +23,9 @@ struct VolumeVoxels
 // laid over the voxels from -1023 to 32767, below the values the engine keeps for itself. A slice that cannot
 // be read as grey pixels of that size (no object, another size, colour, a frame that does not decode) stays 0
 // and is not counted. False, with voxels left as they were, when the values do not fit in memory or the
-// modality values are not finite.
-bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows, VolumeVoxels& voxels);
+// modality values are not finite; refusal, when given, then says which.
+bool FillVolumeVoxels(const std::vector<SliceRef>& slices, int columns, int rows, VolumeVoxels& voxels,
+                      VolumeRefusal* refusal = nullptr);
 
 // Writes the modality values of each slice on a given scale (values beyond it clamped) into
 // targets[i], a buffer of columns x rows values. Gives the number of slices written; a slice

@@ -16,6 +16,7 @@ class FakeVisualCtrl : public IGXVisualCtrl
     bool gpuEnabled = false;
     bool gpuRefused = false; // SetGPUEnabled(true) fails as an engine without a device would
     bool createFails = false;
+    bool patientDataHidden = false;
     HWND window = nullptr;
     std::vector<IGXVisualCtrlCallback*> callbacks;
     std::vector<std::string> files, phaseFiles;
@@ -105,6 +106,12 @@ class FakeVisualCtrl : public IGXVisualCtrl
     void SetVRColorPalette(int) override {}
     void RegisterCallback(IGXVisualCtrlCallback* callback) override;
     void UnRegisterCallback(IGXVisualCtrlCallback*) override {}
+    void HidePatientData(bool hide) override
+    {
+        patientDataHidden = hide;
+        Record(hide ? "HidePatientData(1)" : "HidePatientData(0)");
+    }
+    bool IsHidePatientData() override { return patientDataHidden; }
 
   private:
     void Record(std::string call) { calls.push_back(std::move(call)); }

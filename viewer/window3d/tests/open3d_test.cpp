@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,4 +213,24 @@ TEST(MainWindowAnd3D, DestroyingTheMainWindowClosesEvery3DWindow)
     EXPECT_EQ(Window3D::GetOpenCount(), 0);
     EXPECT_TRUE(controls.At(0).released);
     EXPECT_TRUE(controls.At(1).released);
+}
+
+TEST_F(ThreeDButton, HiddenPatientDataIsHiddenInEvery3DWindowOpenedBeforeOrAfter)
+{
+    FakeVisualCtrl& before = Open3DOn(kPlans[6].uid);
+    EXPECT_FALSE(before.patientDataHidden);
+
+    toolbar_->Click(L"tagBtn", Where::MenuPart, L"Hide Patient Data");
+    ASSERT_TRUE(control_->IsHidePatientData());
+    EXPECT_TRUE(before.patientDataHidden);
+    // A window opened while hidden is told before it loads anything.
+    FakeVisualCtrl& after = Open3DOn(kPlans[6].uid);
+    EXPECT_TRUE(after.patientDataHidden);
+    const auto hide = std::find(after.calls.begin(), after.calls.end(), "HidePatientData(1)");
+    EXPECT_LT(hide, std::find(after.calls.begin(), after.calls.end(), "OpenFiles"));
+
+    toolbar_->Click(L"tagBtn", Where::MenuPart, L"Hide Patient Data");
+    ASSERT_FALSE(control_->IsHidePatientData());
+    EXPECT_FALSE(before.patientDataHidden);
+    EXPECT_FALSE(after.patientDataHidden);
 }

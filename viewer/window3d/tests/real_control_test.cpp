@@ -6,6 +6,7 @@
 
 #include "GeneratedImage.h"
 #include "MainWindow.h"
+#include "MenuRecorder.h"
 #include "TempFolder.h"
 #include "ViewerTestUtil.h"
 #include "Window3D.h"
@@ -57,6 +58,8 @@ std::vector<std::string> WriteBallSeries(const TempFolder& folder, const BallSer
         const char* stackID = ball.stackID;
         image.extra = [position, stackID](DcmDataset& d) {
             d.putAndInsertString(DCM_Modality, "CT");
+            d.putAndInsertString(DCM_PatientName, "Doe^Jane");
+            d.putAndInsertString(DCM_PatientID, "ID-4711");
             d.putAndInsertString(DCM_PixelSpacing, "1\\1");
             d.putAndInsertString(DCM_SliceThickness, "1");
             d.putAndInsertString(DCM_ImagePositionPatient, position.c_str());
@@ -351,4 +354,112 @@ TEST(Window3DOnTheLibraryControl, LayoutButtonCyclesWithCleanPanesWhile4DPlays)
     DestroyWindow(main);
     Pump();
     EXPECT_EQ(Window3D::GetOpenCount(), 0);
+}
+
+namespace {
+
+// The pane's picture once it stays the same over a few paints.
+std::vector<uint32_t> SettledCapture(IGXVisualCtrl& control, int pane)
+{
+    SIZE size{};
+    std::vector<uint32_t> last;
+    int same = 0;
+    PumpUntil([&] {
+        std::vector<uint32_t> pixels = Capture(control, pane, size);
+        same = !pixels.empty() && pixels == last ? same + 1 : 0;
+        last = std::move(pixels);
+        PumpFor(50);
+        return same >= 3;
+    });
+    return last;
+}
+
+void ChooseHidePatientData(CMainWindow& main)
+{
+    MenuRecorder menus;
+    menus.Choose(L"Hide Patient Data");
+    ViewerToolBar& toolbar = main.GetToolBar();
+    toolbar.GetPaintManager().EnsureLayout();
+    Click(toolbar.GetHWND(), Center(toolbar.GetPaintManager().FindControl(L"tagDownBtn")));
+    Pump();
+}
+
+} // namespace
+
+TEST(Window3DOnTheLibraryControl, HidePatientDataReachesThe3DWindowsOpenedBeforeAndAfter)
+{
+    TempFolder folder;
+    CMainWindow main;
+    ASSERT_NE(main.CreateMain(), nullptr);
+    LoadInto(main, WriteBallSeries(folder, {"60", 16, 5}), 1, 16);
+    Window3D* before = Press3DButton(main);
+    ASSERT_NE(before, nullptr);
+    IGXVisualCtrl& first = *before->GetControl();
+    ASSERT_TRUE(PumpUntil([&] { return first.GetImageObject(0) != nullptr; }));
+    const std::vector<uint32_t> shown = SettledCapture(first, 0);
+    ASSERT_FALSE(shown.empty());
+
+    ChooseHidePatientData(main);
+    ASSERT_TRUE(main.GetControl()->IsHidePatientData());
+    EXPECT_TRUE(first.IsHidePatientData());
+    const std::vector<uint32_t> masked = SettledCapture(first, 0);
+    EXPECT_NE(masked, shown) << "the corner text changes";
+
+    // A window opened while hidden shows the same masked picture (it lies on top of the first).
+    Window3D* after = Press3DButton(main);
+    ASSERT_NE(after, nullptr);
+    IGXVisualCtrl& second = *after->GetControl();
+    EXPECT_TRUE(second.IsHidePatientData());
+    ASSERT_TRUE(PumpUntil([&] { return second.GetImageObject(0) != nullptr; }));
+    EXPECT_EQ(SettledCapture(second, 0), masked);
+
+    ChooseHidePatientData(main);
+    ASSERT_FALSE(main.GetControl()->IsHidePatientData());
+    EXPECT_FALSE(first.IsHidePatientData());
+    EXPECT_FALSE(second.IsHidePatientData());
+    EXPECT_EQ(SettledCapture(second, 0), shown);
+    SetWindowPos(before->GetHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(SettledCapture(first, 0), shown);
+
+    DestroyWindow(main);
+    Pump();
+}
+
+TEST(Window3DOnTheLibraryControl, ARefusedSeriesOpensAWindowThatSaysSoWithoutADialog)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = WriteBallSeries(folder, {"70", 16, 5});
+    const std::vector<std::string> withGap = [&] {
+        std::vector<std::string> some = paths;
+        some.erase(some.begin() + 7);
+        return some;
+    }();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {{"two slices", {paths[0], paths[1]}}, {"a missing slice", withGap}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainWindow main;
+        ASSERT_NE(main.CreateMain(), nullptr);
+        LoadInto(main, c.files, 1, int(c.files.size()));
+        Window3D* window = Press3DButton(main);
+        ASSERT_NE(window, nullptr);
+        IGXVisualCtrl& control = *window->GetControl();
+        const HWND controlWindow = FindWindowExW(window->GetHwnd(), nullptr, L"GXVisualWindowClass", nullptr);
+        ASSERT_NE(controlWindow, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return control.GetImageCount() == int(c.files.size()); }));
+        // The panes stay hidden and the control writes in light text where they would be.
+        SIZE size{};
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(PumpUntil([&] {
+            pixels = Capture(control, 5, size);
+            return ShownPanes(controlWindow).empty() && MeanAround(pixels, size, 0.5, 0.5, 60) > 10;
+        }));
+        EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr) << "no dialog";
+        DestroyWindow(main);
+        Pump();
+    }
 }

@@ -203,6 +203,7 @@ struct RefusedCase
 {
     std::string name;
     std::function<std::vector<std::string>(const TestFolder&)> write;
+    VolumeRefusal refusal;
 };
 
 std::function<std::vector<std::string>(const TestFolder&)> Slices(std::vector<SliceRecipe> slices)
@@ -225,7 +226,7 @@ std::vector<SliceRecipe> WithOrientationOf(std::vector<SliceRecipe> slices, size
     return slices;
 }
 
-// The stack that was there stays untouched by every refusal.
+// The stack that was there stays untouched by every refusal, which says why.
 void ExpectRefusals(const std::vector<RefusedCase>& cases)
 {
     TestFolder good;
@@ -238,7 +239,9 @@ void ExpectRefusals(const std::vector<RefusedCase>& cases)
         TestFolder folder;
         LoadedSeries loaded(c.write(folder));
         ASSERT_NE(loaded.series, nullptr);
-        EXPECT_FALSE(MakeSliceStack(loaded.series, stack));
+        VolumeRefusal refusal = VolumeRefusal::None;
+        EXPECT_FALSE(MakeSliceStack(loaded.series, stack, &refusal));
+        EXPECT_EQ(DescribeVolumeRefusal(refusal), std::string(DescribeVolumeRefusal(c.refusal)));
         EXPECT_EQ(WrittenOrder(stack), before);
         EXPECT_EQ(stack.geometry.dimZ, 4);
     }
@@ -258,53 +261,63 @@ TEST(SliceStack, StacksThatAreNoRegularVolumeAreRefused)
     std::vector<SliceRecipe> otherSpacing = AxialAt({0, 2, 4, 6});
     otherSpacing[3].change = [](DcmDataset& d) { d.putAndInsertString(DCM_PixelSpacing, "0.5\\0.9"); };
     ExpectRefusals({
-        {"three slices", Slices(AxialAt({0, 2, 4}))},
-        {"two slices", Slices(AxialAt({0, 1}))},
-        {"a first gap of 12 mm in a 1.5 mm series", Slices(AxialAt({0, 12, 13.5, 15, 16.5, 18, 19.5}))},
-        {"a middle gap of 20 mm", Slices(AxialAt({0, 1.5, 3, 23, 24.5, 26}))},
-        {"random spacing", Slices(AxialAt({0, 1, 3, 3.5, 6}))},
-        {"one gap 15 % over the others", Slices(AxialAt({0, 2, 4.3, 6.3, 8.3, 10.3, 12.3, 14.3}))},
-        {"two phases at the same positions", Slices(AxialAt({0, 2, 4, 6, 0, 2, 4, 6}))},
-        {"one position twice", Slices(AxialAt({0, 2, 2, 4, 6}))},
-        {"one slice shifted 0.5 mm sideways", Slices(shifted)},
-        {"slices side by side in one plane", Slices(inOnePlane)},
-        {"three orientations", Slices(threeOrientations)},
+        {"three slices", Slices(AxialAt({0, 2, 4})), VolumeRefusal::TooFewSlices},
+        {"two slices", Slices(AxialAt({0, 1})), VolumeRefusal::TooFewSlices},
+        {"a first gap of 12 mm in a 1.5 mm series", Slices(AxialAt({0, 12, 13.5, 15, 16.5, 18, 19.5})),
+         VolumeRefusal::NotEvenlySpaced},
+        {"a middle gap of 20 mm", Slices(AxialAt({0, 1.5, 3, 23, 24.5, 26})), VolumeRefusal::NotEvenlySpaced},
+        {"random spacing", Slices(AxialAt({0, 1, 3, 3.5, 6})), VolumeRefusal::NotEvenlySpaced},
+        {"one gap 15 % over the others", Slices(AxialAt({0, 2, 4.3, 6.3, 8.3, 10.3, 12.3, 14.3})),
+         VolumeRefusal::NotEvenlySpaced},
+        {"two phases at the same positions", Slices(AxialAt({0, 2, 4, 6, 0, 2, 4, 6})),
+         VolumeRefusal::NotEvenlySpaced},
+        {"one position twice", Slices(AxialAt({0, 2, 2, 4, 6})), VolumeRefusal::NotEvenlySpaced},
+        {"one slice shifted 0.5 mm sideways", Slices(shifted), VolumeRefusal::NotEvenlySpaced},
+        {"slices side by side in one plane", Slices(inOnePlane), VolumeRefusal::NotStacked},
+        {"three orientations", Slices(threeOrientations), VolumeRefusal::NotParallel},
         {"one slice turned by 1 degree",
          Slices(WithOrientationOf(AxialAt({0, 2, 4, 6}), 2,
-                                  "0.9998476952\\0.01745240644\\0\\-0.01745240644\\0.9998476952\\0"))},
+                                  "0.9998476952\\0.01745240644\\0\\-0.01745240644\\0.9998476952\\0")),
+         VolumeRefusal::NotParallel},
         {"rows and columns swapped in one slice",
-         Slices(WithOrientationOf(AxialAt({0, 2, 4, 6}), 1, "0\\1\\0\\1\\0\\0"))},
-        {"one slice with another pixel spacing", Slices(otherSpacing)},
+         Slices(WithOrientationOf(AxialAt({0, 2, 4, 6}), 1, "0\\1\\0\\1\\0\\0")), VolumeRefusal::NotParallel},
+        {"one slice with another pixel spacing", Slices(otherSpacing), VolumeRefusal::PixelSpacingsDiffer},
         {"one slice with another size",
-         Slices({{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 5}, {3, {0, 0, 2}}, {4, {0, 0, 3}}})},
-        {"images of 1 x 1", Slices(Sized(1, 1))},
-        {"images of 1 x 4096", Slices(Sized(1, 4096))},
-        {"images of 4096 x 1", Slices(Sized(4096, 1))},
-        {"images of 3 x 8", Slices(Sized(3, 8))},
-        {"images of 8 x 3", Slices(Sized(8, 3))},
+         Slices({{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 5}, {3, {0, 0, 2}}, {4, {0, 0, 3}}}), VolumeRefusal::SizesDiffer},
+        {"images of 1 x 1", Slices(Sized(1, 1)), VolumeRefusal::ImagesTooSmall},
+        {"images of 1 x 4096", Slices(Sized(1, 4096)), VolumeRefusal::ImagesTooSmall},
+        {"images of 4096 x 1", Slices(Sized(4096, 1)), VolumeRefusal::ImagesTooSmall},
+        {"images of 3 x 8", Slices(Sized(3, 8)), VolumeRefusal::ImagesTooSmall},
+        {"images of 8 x 3", Slices(Sized(8, 3)), VolumeRefusal::ImagesTooSmall},
         {"a slice without pixel data", Slices([] {
              std::vector<SliceRecipe> s = AxialAt({0, 2, 4, 6});
              s[1].change = [](DcmDataset& d) { delete d.remove(DCM_PixelData); };
              return s;
-         }())},
+         }()),
+         VolumeRefusal::NoPixelData},
         {"an enhanced object of 3 frames",
          [](const TestFolder& f) {
              return std::vector<std::string>{WriteEnhanced(f, "e.dcm", {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}})};
-         }},
+         },
+         VolumeRefusal::TooFewSlices},
         {"an enhanced object whose frames repeat the slices' positions",
          [](const TestFolder& f) {
              std::vector<std::string> paths = WriteSlices(f, AxialAt({0, 2, 4, 6}));
              paths.push_back(WriteEnhanced(f, "e.dcm", {{10, 20, 0}, {10, 20, 2}, {10, 20, 4}}, 9));
              return paths;
-         }},
+         },
+         VolumeRefusal::NotEvenlySpaced},
         {"an enhanced object whose frames share one position",
          [](const TestFolder& f) {
              return std::vector<std::string>{
                  WriteEnhanced(f, "e.dcm", {{0, 0, 5}, {0, 0, 5}, {0, 0, 5}, {0, 0, 5}, {0, 0, 5}})};
-         }},
+         },
+         VolumeRefusal::OnePosition},
     });
     SliceStack untouched;
-    EXPECT_FALSE(MakeSliceStack(nullptr, untouched));
+    VolumeRefusal refusal = VolumeRefusal::None;
+    EXPECT_FALSE(MakeSliceStack(nullptr, untouched, &refusal));
+    EXPECT_EQ(refusal, VolumeRefusal::NoImages);
     EXPECT_TRUE(untouched.slices.empty());
 }
 
@@ -316,6 +329,13 @@ struct BadGeometry
     DcmTagKey tag;
     const char* value; // null: the element is left out
 };
+
+VolumeRefusal RefusalOf(const DcmTagKey& tag)
+{
+    return tag == DCM_ImagePositionPatient      ? VolumeRefusal::NoPosition
+           : tag == DCM_ImageOrientationPatient ? VolumeRefusal::NoOrientation
+                                                : VolumeRefusal::NoPixelSpacing;
+}
 
 const BadGeometry badGeometry[] = {
     {"no position", DCM_ImagePositionPatient, nullptr},
@@ -354,7 +374,8 @@ TEST(SliceStack, SlicesWithoutSensibleGeometryRefuseTheSeries)
         for (size_t index : {size_t(0), size_t(1), size_t(3)}) {
             std::vector<SliceRecipe> slices = AxialAt({0, 2, 4, 6, 8, 10, 12});
             slices[index].change = [bad](DcmDataset& d) { PutOrRemove(d, bad); };
-            cases.push_back({std::string(bad.name) + " in slice " + std::to_string(index), Slices(slices)});
+            cases.push_back(
+                {std::string(bad.name) + " in slice " + std::to_string(index), Slices(slices), RefusalOf(bad.tag)});
         }
         // Spacing and orientation missing in a frame's own group come from the shared group.
         if (!bad.value && bad.tag != DCM_ImagePositionPatient)
@@ -376,7 +397,8 @@ TEST(SliceStack, SlicesWithoutSensibleGeometryRefuseTheSeries)
                              item = AppendItem(group, sequence);
                          PutOrRemove(*item, bad);
                      })};
-             }});
+             },
+             RefusalOf(bad.tag)});
     }
     ExpectRefusals(cases);
 }

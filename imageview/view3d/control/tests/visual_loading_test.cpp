@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -128,25 +129,97 @@ TEST_F(VisualLoadingTest, PydicomSlicesBecomeTheVolumeWithTheirOwnPixels)
     EXPECT_NE(control.GetVRBuilder().GetImage(), nullptr);
 }
 
-TEST_F(VisualLoadingTest, SingleImageIsRefusedAndThePanesStayEmpty)
+// Pixels of the control brighter than its dark background and frame.
+int LightPixels(GXVisualWindow& control)
 {
-    Load({TestFile("MR_small.dcm")});
-    EXPECT_EQ(control.GetVolume().dimZ, 0);
-    EXPECT_EQ(control.GetMPRBuilder().GetPlane(1), nullptr);
-    EXPECT_EQ(control.GetVRBuilder().GetImage(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
-    EXPECT_EQ(control.GetImageCount(), 1);
+    HBITMAP bitmap = control.CaptureToBitmap(5);
+    if (!bitmap)
+        return 0;
+    BITMAP info{};
+    GetObject(bitmap, sizeof info, &info);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    int light = 0;
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            light += GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) > 300;
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return light;
 }
 
-// Two slices are too thin a volume to draw: refused like a single image.
-TEST_F(VisualLoadingTest, TwoSlicesAreRefusedAndThePanesStayEmpty)
+std::vector<SliceRecipe> AxialSlices(std::initializer_list<double> heights)
 {
-    Load(WriteCTSmallSeries(folder, 2));
-    EXPECT_EQ(control.GetVolume().dimZ, 0);
-    EXPECT_EQ(control.GetMPRBuilder().GetPlane(1), nullptr);
-    EXPECT_EQ(control.GetVRBuilder().GetImage(), nullptr);
+    std::vector<SliceRecipe> slices;
+    for (double z : heights)
+        slices.push_back({int(slices.size()) + 1, {0, 0, z}, 8, 8});
+    return slices;
+}
+
+// A refused series builds nothing and says why in place of the panes, which stay hidden
+// until a volume comes or the control is cleared; nothing is asked of the user.
+TEST_F(VisualLoadingTest, RefusedSeriesSaysWhyInPlaceOfThePanes)
+{
+    std::vector<SliceRecipe> withoutPosition = AxialSlices({0, 2, 4, 6});
+    withoutPosition[2].change = [](DcmDataset& d) { delete d.remove(DCM_ImagePositionPatient); };
+    struct Case
+    {
+        const char* name;
+        std::function<std::vector<std::string>(const TestFolder&)> write;
+        int images;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a single image", [](const TestFolder&) { return std::vector<std::string>{TestFile("MR_small.dcm")}; }, 1,
+         "This series cannot be shown in 3D: fewer than 4 slices."},
+        {"two slices", [](const TestFolder& f) { return WriteCTSmallSeries(f, 2); }, 2,
+         "This series cannot be shown in 3D: fewer than 4 slices."},
+        {"a missing slice", [](const TestFolder& f) { return WriteSlices(f, AxialSlices({0, 2, 4, 8, 10})); }, 5,
+         "This series cannot be shown in 3D: slices are not evenly spaced."},
+        {"a slice without position", [withoutPosition](const TestFolder& f) { return WriteSlices(f, withoutPosition); },
+         4, "This series cannot be shown in 3D: slices have no valid position."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder files;
+        Load(c.write(files));
+        EXPECT_EQ(control.GetRefusalText(), c.says);
+        EXPECT_FALSE(control.IsBusy());
+        EXPECT_EQ(control.GetVolume().dimZ, 0);
+        EXPECT_EQ(control.GetMPRBuilder().GetPlane(1), nullptr);
+        EXPECT_EQ(control.GetVRBuilder().GetImage(), nullptr);
+        EXPECT_EQ(control.GetImageCount(), c.images);
+        for (GXImageWindow* window : {static_cast<GXImageWindow*>(control.GetAxialWindow()),
+                                      static_cast<GXImageWindow*>(control.GetVolumeWindow())})
+            EXPECT_FALSE(IsWindowVisible(window->GetWindow()));
+        EXPECT_GT(LightPixels(control), 50) << "the text is painted";
+        // Layouts and view modes keep the panes hidden.
+        control.SetLayout(1);
+        control.SetViewMode(0);
+        control.SetViewMode(1);
+        control.SetLayout(0);
+        EXPECT_FALSE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
+        EXPECT_FALSE(IsWindowVisible(control.GetVolumeWindow()->GetWindow()));
+    }
+
+    // A volume puts the panes back in the text's place.
+    TestFolder good;
+    Load(WriteAxialSeries(good, 4, 2.0, "1", 8, 8));
+    EXPECT_EQ(control.GetRefusalText(), "");
     EXPECT_TRUE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
-    EXPECT_EQ(control.GetImageCount(), 2);
+    EXPECT_TRUE(IsWindowVisible(control.GetVolumeWindow()->GetWindow()));
+
+    // Clear takes the refused series and its text away: the empty panes come back.
+    TestFolder two;
+    Load(WriteCTSmallSeries(two, 2));
+    ASSERT_NE(control.GetRefusalText(), "");
+    control.Clear();
+    EXPECT_EQ(control.GetRefusalText(), "");
+    EXPECT_TRUE(IsWindowVisible(control.GetAxialWindow()->GetWindow()));
+    EXPECT_EQ(LightPixels(control), 0);
 }
 
 TEST_F(VisualLoadingTest, EmptyListRequestsNothing)

@@ -3,8 +3,11 @@
 // signedness.
 #include "VisualFixture.h"
 
+#include "view2d/plugins2d/GXPluginInfo.h"
+
 #include <DcmImageInputData.h>
 #include <GXDcmUtil.h>
+#include <GXPluginMgr.h>
 #include <V3Records.h>
 
 #include <algorithm>
@@ -54,7 +57,7 @@ struct SliceForm
 {
     int bits = 16;
     bool isSigned = true;
-    int slope = 1;
+    double slope = 1;
     int intercept = 0;
 };
 
@@ -63,6 +66,14 @@ struct Encoding
     const char* name;
     std::function<SliceForm(int slice)> form;
 };
+
+// A Decimal String of a double, without the trailing zeros of std::to_string.
+std::string DecimalText(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
 
 // The slices of the phantom, each in its own form, as series number series; gives their paths.
 std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& encoding, int series = 1)
@@ -73,8 +84,8 @@ std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& 
         std::vector<int> stored;
         for (int r = 0; r < phantomSize; ++r)
             for (int c = 0; c < phantomSize; ++c)
-                stored.push_back((HounsfieldAt(ColumnX(c), RowY(r), SliceZ(k)) - form.intercept) /
-                                 form.slope);
+                stored.push_back(
+                    int(std::lround((HounsfieldAt(ColumnX(c), RowY(r), SliceZ(k)) - form.intercept) / form.slope)));
         GeneratedImage image;
         image.seriesInstanceUID += "." + std::to_string(series);
         image.sopInstanceUID = image.seriesInstanceUID + "." + std::to_string(k + 1);
@@ -88,7 +99,7 @@ std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& 
             d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
             d.putAndInsertString(DCM_WindowCenter, "40");
             d.putAndInsertString(DCM_WindowWidth, "400");
-            d.putAndInsertString(DCM_RescaleSlope, std::to_string(form.slope).c_str());
+            d.putAndInsertString(DCM_RescaleSlope, DecimalText(form.slope).c_str());
             d.putAndInsertString(DCM_RescaleIntercept, std::to_string(form.intercept).c_str());
             d.putAndInsertUint16(DCM_BitsAllocated, Uint16(form.bits));
             d.putAndInsertUint16(DCM_BitsStored, Uint16(form.bits));
@@ -110,7 +121,33 @@ std::vector<std::string> WritePhantom(const TestFolder& folder, const Encoding& 
     return paths;
 }
 
+// Slices of 8 x 8 pixels 1 mm apart in the plane and 2 mm apart, slice k holding stored[k]
+// everywhere (as 16 bits); form adds the way the values are stored.
+std::vector<std::string> WriteUniformSlices(const TestFolder& folder, const std::vector<int>& stored,
+                                            const std::function<void(DcmDataset&)>& form)
+{
+    std::vector<std::string> paths;
+    for (size_t k = 0; k < stored.size(); ++k) {
+        GeneratedImage image;
+        image.sopInstanceUID += "." + std::to_string(k + 1);
+        image.instanceNumber = int(k) + 1;
+        image.rows = image.columns = 8;
+        image.pixels.assign(64, int16_t(uint16_t(stored[k])));
+        const std::string z = std::to_string(2 * k);
+        image.extra = [z, form](DcmDataset& d) {
+            form(d);
+            d.putAndInsertString(DCM_PixelSpacing, "1\\1");
+            d.putAndInsertString(DCM_ImagePositionPatient, ("0\\0\\" + z).c_str());
+            d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+        };
+        paths.push_back(folder.File("u" + std::to_string(k) + ".dcm"));
+        EXPECT_TRUE(image.Save(paths.back()));
+    }
+    return paths;
+}
+
 const Encoding signedPlain{"signed, intercept 0", [](int) { return SliceForm{}; }};
+const Encoding halfSlope{"slope 0.5, stored values doubled", [](int) { return SliceForm{16, true, 0.5, 0}; }};
 const Encoding unsignedCT{"unsigned, intercept -1024", [](int) { return SliceForm{16, false, 1, -1024}; }};
 
 // Modality value of pixel (column, row) of an image object's grey pixel record.
@@ -179,6 +216,20 @@ class VisualValuesTest : public VisualCtrlTest
         double image[2];
         VolumeUtil::PatientToImageCoords(g, point, image);
         return ValueAt(plane, int(std::lround(image[0])), int(std::lround(image[1])));
+    }
+    // The read-out line of an MPR window (1 axial, 2 sagittal, 3 coronal) with the pointer
+    // resting at a fraction (fx, fy) of its size. The cross-hair, when shown, takes the
+    // pointer near its lines first.
+    std::wstring ReadOutLine(int type, double fx, double fy)
+    {
+        GXImageWindowMPR* windows[] = {control.GetAxialWindow(), control.GetSagittalWindow(),
+                                       control.GetCoronalWindow()};
+        GXImageWindowMPR* window = windows[type - 1];
+        RECT client{};
+        GetClientRect(window->GetWindow(), &client);
+        SendMouse(window->GetWindow(), WM_MOUSEMOVE, int(fx * client.right), int(fy * client.bottom));
+        auto* info = dynamic_cast<GXPluginInfo*>(window->GetPluginMgr()->GetPlugin("OVERINFO"));
+        return info ? info->GetReadOutLine() : L"no corner text";
     }
     void ExpectValueUnderCrossHair(const double point[3], int expected)
     {
@@ -263,23 +314,9 @@ TEST_F(VisualValuesTest, UnsignedValuesAboveTheSignedRangeKeepTheirOrder)
     // Slices of one value each, stored unsigned with intercept 0; the planes reach slices 2
     // to 6 of 9. The whole range of 16 bits takes voxels two units apart.
     const int values[] = {0, 0, 0, 32767, 32770, 40000, 65535, 65535, 65535};
-    std::vector<std::string> paths;
-    for (int k = 0; k < 9; ++k) {
-        GeneratedImage image;
-        image.sopInstanceUID += "." + std::to_string(k + 1);
-        image.instanceNumber = k + 1;
-        image.rows = image.columns = 8;
-        image.pixels.assign(64, int16_t(uint16_t(values[k])));
-        const std::string z = std::to_string(2 * k);
-        image.extra = [z](DcmDataset& d) {
-            d.putAndInsertUint16(DCM_PixelRepresentation, 0);
-            d.putAndInsertString(DCM_PixelSpacing, "1\\1");
-            d.putAndInsertString(DCM_ImagePositionPatient, ("0\\0\\" + z).c_str());
-            d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
-        };
-        paths.push_back(folder.File("u" + std::to_string(k) + ".dcm"));
-        ASSERT_TRUE(image.Save(paths.back()));
-    }
+    const std::vector<std::string> paths =
+        WriteUniformSlices(folder, std::vector<int>(std::begin(values), std::end(values)),
+                           [](DcmDataset& d) { d.putAndInsertUint16(DCM_PixelRepresentation, 0); });
     Load(paths);
     ASSERT_NE(control.GetVRBuilder().GetImage(), nullptr);
     // The axial plane through each slice reads out its value, to the nearest voxel step.
@@ -297,6 +334,70 @@ TEST_F(VisualValuesTest, UnsignedValuesAboveTheSignedRangeKeepTheirOrder)
     for (double value : ValuesOf(control.GetVRBuilder().GetImage()))
         highest = std::max(highest, value);
     EXPECT_NEAR(highest, 65535.0, step / 2);
+}
+
+TEST_F(VisualValuesTest, WholeValuesStoredWithAHalfSlopeKeepTheScaleAndReadOutAlike)
+{
+    // The pointer at points of each MPR window, the planes through three parts of the phantom.
+    const double* centres[] = {sphere, cubeCentre};
+    const double fractions[][2] = {{0.5, 0.5}, {0.3, 0.6}, {0.7, 0.4}, {0.45, 0.55}};
+    auto readOuts = [&] {
+        std::vector<std::wstring> lines;
+        for (const double* centre : centres) {
+            EXPECT_TRUE(control.GetMPRBuilder().SetOrigin(float(centre[0]), float(centre[1]), float(centre[2]),
+                                                          true));
+            Pump();
+            for (int type : {1, 2, 3})
+                for (const auto& f : fractions)
+                    lines.push_back(ReadOutLine(type, f[0], f[1]));
+        }
+        return lines;
+    };
+    control.ShowMPRCross(false);
+    Load(WritePhantom(folder, signedPlain));
+    ASSERT_TRUE(control.GetVoxelScale().IsIdentity());
+    const std::vector<std::wstring> reference = readOuts();
+    for (const std::wstring& line : reference)
+        ASSERT_NE(line.find(L" Val: "), std::wstring::npos) << "the pointer is off the image";
+
+    TestFolder doubled;
+    Load(WritePhantom(doubled, halfSlope));
+    EXPECT_TRUE(control.GetVoxelScale().IsIdentity());
+    const std::vector<std::wstring> lines = readOuts();
+    ASSERT_EQ(lines.size(), reference.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], reference[i]) << "read-out " << i;
+}
+
+TEST_F(VisualValuesTest, FractionalValuesReadOutAsTheNearestWholeValueInEveryEncoding)
+{
+    // Eight slices 2 mm apart, each of one value; the axial plane through slices 2 to 5 reads
+    // out those values rounded by hand.
+    const double values[] = {0, 0, 36.6, 812.7, 2.8, -5.7, 0, 0};
+    const wchar_t* const rounded[] = {L" Val: 37", L" Val: 813", L" Val: 3", L" Val: -6"};
+    control.ShowMPRCross(false);
+    for (double slope : {0.1, 0.05}) {
+        SCOPED_TRACE(slope);
+        TestFolder files;
+        std::vector<int> stored;
+        for (double value : values)
+            stored.push_back(int(std::lround(value / slope)));
+        const std::string slopeText = DecimalText(slope);
+        const std::vector<std::string> paths = WriteUniformSlices(files, stored, [slopeText](DcmDataset& d) {
+            d.putAndInsertString(DCM_RescaleSlope, slopeText.c_str());
+            d.putAndInsertString(DCM_RescaleIntercept, "0");
+        });
+        Load(paths);
+        ASSERT_NE(control.GetMPRBuilder().GetPlane(1), nullptr);
+        for (int k = 2; k <= 5; ++k) {
+            ASSERT_TRUE(control.GetMPRBuilder().SetOrigin(3.5f, 3.5f, float(2 * k), true));
+            Pump();
+            const std::wstring line = ReadOutLine(1, 0.5, 0.5);
+            const std::wstring expected = rounded[k - 2];
+            ASSERT_GE(line.size(), expected.size());
+            EXPECT_EQ(line.substr(line.size() - expected.size()), expected) << "slice " << k;
+        }
+    }
 }
 
 } // namespace

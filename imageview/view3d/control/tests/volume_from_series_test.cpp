@@ -27,12 +27,13 @@ class VolumeFromSeriesTest : public ::testing::Test
         IGXDcmStudy* study = center->GetStudyAt(0);
         return study ? study->GetSeriesAt(0) : nullptr;
     }
-    bool Build(IGXDcmSeries* series) { return BuildVolumeFromSeries(series, volume, voxels); }
+    bool Build(IGXDcmSeries* series) { return BuildVolumeFromSeries(series, volume, voxels, &refusal); }
 
     TestFolder folder;
     Center center{CreateDcmDataCenter()};
     V3VolumeData volume{};
     VolumeVoxels voxels;
+    VolumeRefusal refusal = VolumeRefusal::None;
 };
 
 void ExpectVector(const float* actual, std::initializer_list<double> expected)
@@ -192,32 +193,45 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
     {
         const char* name;
         std::function<std::vector<std::string>(const TestFolder&)> write;
+        VolumeRefusal refusal;
     };
     const Case cases[] = {
-        {"one single-frame object", [](const TestFolder& f) { return WriteAxialSeries(f, 1, 1.0); }},
-        {"two slices", [](const TestFolder& f) { return WriteAxialSeries(f, 2, 1.0); }},
+        {"one single-frame object", [](const TestFolder& f) { return WriteAxialSeries(f, 1, 1.0); },
+         VolumeRefusal::TooFewSlices},
+        {"two slices", [](const TestFolder& f) { return WriteAxialSeries(f, 2, 1.0); },
+         VolumeRefusal::TooFewSlices},
         {"an object with more rows",
          [](const TestFolder& f) {
              return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 5, 5}, {3, {0, 0, 2}}, {4, {0, 0, 3}}});
-         }},
+         },
+         VolumeRefusal::SizesDiffer},
         {"an object with fewer columns",
          [](const TestFolder& f) {
              return WriteSlices(f, {{1, {0, 0, 0}}, {2, {0, 0, 1}, 4, 4}, {3, {0, 0, 2}}, {4, {0, 0, 3}}});
-         }},
-        {"one object of one frame",
-         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3)}; }},
+         },
+         VolumeRefusal::SizesDiffer},
+        {"one object of one frame of 4 x 3",
+         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 3)}; },
+         VolumeRefusal::ImagesTooSmall},
         {"one object of three frames",
-         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 3, 4, 5)}; }},
+         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 3, 4, 5)}; },
+         VolumeRefusal::TooFewSlices},
         {"one object claiming 4,000,000 frames over one",
-         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 5, 4000000)}; }},
+         [](const TestFolder& f) { return std::vector<std::string>{WriteMultiFrame(f, 1, 4, 5, 4000000)}; },
+         VolumeRefusal::TooFewSlices},
         {"one colour object of 4 frames",
-         [](const TestFolder& f) { return std::vector<std::string>{WriteColourMultiFrame(f, 4)}; }},
+         [](const TestFolder& f) { return std::vector<std::string>{WriteColourMultiFrame(f, 4)}; },
+         VolumeRefusal::NotGrey},
+        // Secondary captures without any plane geometry.
         {"SC_rgb_rle_2frame.dcm",
-         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_2frame.dcm")}; }},
+         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_2frame.dcm")}; },
+         VolumeRefusal::NoOrientation},
         {"SC_rgb_rle_16bit_2frame.dcm",
-         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_16bit_2frame.dcm")}; }},
+         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_16bit_2frame.dcm")}; },
+         VolumeRefusal::NoOrientation},
         {"SC_rgb_rle_32bit_2frame.dcm",
-         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_32bit_2frame.dcm")}; }},
+         [](const TestFolder&) { return std::vector<std::string>{TestFile("SC_rgb_rle_32bit_2frame.dcm")}; },
+         VolumeRefusal::NoOrientation},
         {"a colour slice",
          [](const TestFolder& f) {
              std::vector<std::string> paths = WriteAxialSeries(f, 3, 1.0);
@@ -234,7 +248,8 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
              paths.push_back(f.File("colour.dcm"));
              EXPECT_TRUE(colour.Save(paths.back()));
              return paths;
-         }},
+         },
+         VolumeRefusal::NotGrey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,12 +262,14 @@ TEST_F(VolumeFromSeriesTest, SeriesThatAreNoVolumeAreRefusedAndLeaveEverythingAs
         IGXDcmSeries* series = other->GetStudyAt(0)->GetSeriesAt(0);
         ASSERT_NE(series, nullptr);
         EXPECT_FALSE(Build(series));
+        EXPECT_EQ(DescribeVolumeRefusal(refusal), std::string(DescribeVolumeRefusal(c.refusal)));
         EXPECT_EQ(volume.slices, before.slices);
         EXPECT_EQ(volume.dimZ, before.dimZ);
         EXPECT_EQ(voxels.values, valuesBefore);
         EXPECT_EQ(voxels.slices, slicesBefore);
     }
     EXPECT_FALSE(Build(nullptr));
+    EXPECT_EQ(refusal, VolumeRefusal::NoImages);
 }
 
 } // namespace

@@ -84,6 +84,9 @@ TEST_F(VolumeVoxelsTest, ModalityValuesKeepTheirOrderAndComeBackThroughTheScale)
          0,
          0},
         {{"a non-integer slope, as on PET", Ramp(1, 2849), "0.25", "0"}, 0, 0},
+        // Whole modality values are what counts, not a whole slope.
+        {{"slope 0.5 over even values", Ramp(0, 400), "0.5", "-1024"}, 1, 0},
+        {{"slope 0.1 over tens", Ramp(0, 1000), "0.1", "-1000"}, 1, 0},
         {{"whole values wider than 16 bits", Ramp(0, 2849), "3", "-5"}, 0, 0},
     };
     for (const Expectation& e : expectations) {
@@ -144,7 +147,9 @@ TEST_F(VolumeVoxelsTest, SlicesThatCannotBeReadAreLeftOutAndEndlessValuesRefused
 
     // A slope that takes the values beyond any number refuses the slices.
     const std::vector<int16_t> before = voxels.values;
-    EXPECT_FALSE(FillVolumeVoxels(Load({"endless", Ramp(60000, 1), "1e308", "0"}), 3, 4, voxels));
+    VolumeRefusal refusal = VolumeRefusal::None;
+    EXPECT_FALSE(FillVolumeVoxels(Load({"endless", Ramp(60000, 1), "1e308", "0"}), 3, 4, voxels, &refusal));
+    EXPECT_EQ(refusal, VolumeRefusal::ValuesOutOfRange);
     EXPECT_EQ(voxels.values, before);
 }
 
