@@ -49,8 +49,9 @@ const unsigned long long maximumInflatedBytes = 256ull << 20;
 //   maximumFileElements elements and items, or whose deflated dataset inflates to more than
 //   maximumInflatedBytes, is refused as soon as the parse reads that far.
 // - After the top-level Pixel Data, the dataset goes on only with elements that may follow it,
-//   each with a greater tag than the one before; padding of zero bytes, or anything else out of
-//   order, ends it.
+//   each with a greater tag than the one before and read whole; whatever cannot be read so
+//   (padding of zero bytes, an element out of order, bytes that make no whole element) ends it,
+//   and what was read before stays.
 OFCondition ParseDicomFile(DcmFileFormat& file, const char* path);
 
 // How deep the sequences of top nest, and the most elements one of its items holds. The walk

@@ -1,3 +1,4 @@
+#include "DecodedImage.h"
 #include "NestedFiles.h"
 #include "TestFiles.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -301,6 +303,81 @@ TEST(TrailingPadding, WhatFollowsTheLastElementOutOfOrderEndsTheDataset)
         }
     }
     std::filesystem::remove(padded);
+}
+
+// The tags listed of the dataset, without the meta information.
+std::vector<std::string> DatasetTags(const std::string& path)
+{
+    std::vector<std::string> tags = ListedTags(path);
+    tags.erase(std::remove_if(tags.begin(), tags.end(), [](const std::string& tag) { return tag.rfind("(0002,", 0) == 0; }),
+               tags.end());
+    return tags;
+}
+
+std::string TagText(uint32_t tag)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "(%04X,%04X)", unsigned(tag >> 16), unsigned(tag & 0xFFFF));
+    return text;
+}
+
+TEST(TrailingPadding, WhatCannotBeReadAsAnElementEndsTheDatasetAndTheImageStays)
+{
+    // CT_small without its trailing padding, so that its Pixel Data ends the file, then: an
+    // element of length 0 that ends the file, or bytes that are no whole element.
+    const TestDataset ct = DatasetOf("CT_small.dcm");
+    const uint8_t paddingTag[] = {0xFC, 0xFF, 0xFC, 0xFF, 'O', 'B'};
+    const auto padding = std::search(ct.bytes.begin(), ct.bytes.end(), std::begin(paddingTag), std::end(paddingTag));
+    ASSERT_NE(ct.bytes.end(), padding);
+    const RawDicom::Bytes unpadded(ct.bytes.begin(), padding);
+    std::vector<std::string> listedBefore = DatasetTags(TestFile("CT_small.dcm"));
+    ASSERT_EQ(trailingPadding, listedBefore.back());
+    listedBefore.pop_back();
+    const DecodedImage original(TestFile("CT_small.dcm"));
+    ASSERT_TRUE(original.decoded);
+    const RawDicom::Bytes originalPixels(original.data.buffer, original.data.buffer + original.data.byteCount);
+
+    const RawDicom raw(true);
+    struct Case
+    {
+        const char* name;
+        RawDicom::Bytes after;
+        std::vector<uint32_t> read; // the elements read after Pixel Data
+    };
+    const Case cases[] = {
+        {"trailing padding of length 0", raw.Header(0xFFFCFFFC, "OB", 0), {0xFFFCFFFC}},
+        {"digital signatures sequence of length 0", raw.Header(0xFFFAFFFA, "SQ", 0), {0xFFFAFFFA}},
+        {"private OB of length 0", raw.Header(0x7FE11010, "OB", 0), {0x7FE11010}},
+        {"private LO of length 0", raw.Header(0x7FE10010, "LO", 0), {0x7FE10010}},
+        {"an element of length 0, then another",
+         RawDicom::Concat(raw.Header(0x7FE10010, "LO", 0), raw.Header(0xFFFCFFFC, "OB", 0)),
+         {0x7FE10010, 0xFFFCFFFC}},
+        {"16 bytes of FF", RawDicom::Bytes(16, 0xFF), {}},
+        {"4 KB of FF", RawDicom::Bytes(4096, 0xFF), {}},
+        {"trailing padding longer than the file",
+         RawDicom::Concat(raw.Header(0xFFFCFFFC, "OB", 100), RawDicom::Bytes(10, 0)), {}},
+        {"a private LO, then trailing padding cut in its header",
+         RawDicom::Concat(raw.Text(0x7FE10010, "LO", "AB"), RawDicom::Bytes{0xFC, 0xFF, 0xFC}),
+         {0x7FE10010}},
+    };
+    const std::string path = TemporaryPath("AfterPixelData");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(raw.Save(path, ct.sopClass, ct.sopInstance, RawDicom::Concat(unpadded, c.after)));
+        const DecodedImage image(path);
+        EXPECT_TRUE(image.loaded);
+        EXPECT_TRUE(image.decoded);
+        if (image.decoded) {
+            EXPECT_EQ(originalPixels, RawDicom::Bytes(image.data.buffer, image.data.buffer + image.data.byteCount));
+        }
+        std::vector<std::string> listed = listedBefore;
+        for (const uint32_t tag : c.read)
+            listed.push_back(TagText(tag));
+        if (image.loaded) {
+            EXPECT_EQ(listed, DatasetTags(path));
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 // A sequence of count empty items, of defined or undefined lengths.
