@@ -26,11 +26,13 @@ const unsigned long maximumItemElements = 16384;
 // parse in 0.8 s under Wine.
 const unsigned long maximumSequenceItems = 65536;
 
-// Elements and items a whole file may hold: the parse's time and memory grow with them (about
-// 1 us and 300 bytes each under Wine, and a fifth of that time again to free them). The
-// largest real files hold some hundreds of thousands: an enhanced fMRI series of 20,000
-// frames some 700,000, a dose report of 50,000 content items about as many, a DICOMDIR of
-// 65,536 image records some 800,000. A million are refused in about a second.
+// Elements and items a whole file may hold at most, those of the meta information and the
+// fragments of encapsulated Pixel Data among them (delimiters are none): the parse's time and
+// memory grow with them (about 1 us and 300 bytes each under Wine, and a fifth of that time
+// again to free them). The largest real files hold some hundreds of thousands: an enhanced fMRI
+// series of 20,000 frames some 700,000, a dose report of 50,000 content items about as many, a
+// DICOMDIR of 65,536 image records some 800,000. A file of a million loads; one more is refused
+// in about a second.
 const unsigned long maximumFileElements = 1000000;
 
 // Bytes a deflated dataset may inflate to. Its values cannot stay in the file until asked

@@ -459,22 +459,50 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LongSequences,
 TEST(FileSize, UpToTheElementLimitLoadsOneMoreIsRefused)
 {
     // Private sequences of at most 60,000 empty items each (below the limit of one sequence)
-    // make up the count: 5 elements of the meta information, 2 UIDs, and every sequence and
-    // item.
+    // make up the count of every element and item of the file: 5 elements of the meta
+    // information, 2 UIDs, every sequence and item, and Pixel Data with Data Set Trailing
+    // Padding after it where there is pixel data (delimiters are no elements).
+    const struct
+    {
+        const char* name;
+        bool undefinedLengths;
+        bool deflated;
+        bool pixelData;
+    } shapes[] = {
+        {"defined lengths", false, false, false},
+        {"undefined lengths", true, false, false},
+        {"deflated", false, true, false},
+        {"pixel data, then padding", false, false, true},
+    };
     const RawDicom raw(true);
     const unsigned long limit = 1000000;
     const std::string path = TemporaryPath("ManySequences");
-    for (const unsigned long count : {limit, limit + 1}) {
-        RawDicom::Bytes sequences;
-        uint32_t tag = 0x00091000;
-        for (unsigned long left = count - 7; left > 0; ++tag) {
-            const unsigned long items = std::min(left - 1, 60000ul);
-            RawDicom::Append(sequences, SequenceOfEmptyItems(raw, tag, items, false));
-            left -= 1 + items;
+    for (const auto& shape : shapes) {
+        for (const unsigned long count : {limit, limit + 1}) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count));
+            RawDicom::Bytes elements;
+            uint32_t tag = 0x00091000;
+            for (unsigned long left = count - 7 - (shape.pixelData ? 2 : 0); left > 0; ++tag) {
+                const unsigned long items = std::min(left - 1, 60000ul);
+                RawDicom::Append(elements, SequenceOfEmptyItems(raw, tag, items, shape.undefinedLengths));
+                left -= 1 + items;
+            }
+            if (shape.pixelData) {
+                RawDicom::Append(elements, RawDicom::Concat(raw.Header(0x7FE00010, "OB", 4), {1, 2, 3, 4}));
+                RawDicom::Append(elements, RawDicom::Concat(raw.Header(0xFFFCFFFC, "OB", 2), {0, 0}));
+            }
+            const RawDicom::Bytes dataset = SmallDataset(raw, elements);
+            ASSERT_TRUE(shape.deflated
+                            ? RawDicom::SaveDeflated(path, secondaryCapture, parsedInstance,
+                                                     RawDicom::Concat(RawDicom::Deflate(dataset), RawDicom::DeflateEnd()))
+                            : raw.Save(path, secondaryCapture, parsedInstance, dataset));
+            GXDcmFile file;
+            const bool loaded = file.LoadFile(path.c_str(), false);
+            EXPECT_EQ(count == limit, loaded);
+            if (loaded && shape.pixelData) {
+                EXPECT_TRUE(file.GetDataset()->TagExists(0xFFFCFFFC));
+            }
         }
-        ASSERT_TRUE(raw.Save(path, secondaryCapture, parsedInstance, SmallDataset(raw, sequences)));
-        GXDcmFile file;
-        EXPECT_EQ(count == limit, file.LoadFile(path.c_str(), false)) << count;
     }
     std::filesystem::remove(path);
 }
