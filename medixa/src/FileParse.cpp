@@ -42,6 +42,7 @@ class ElementsAfterPixelData : public DcmItem
                 readSubElement(stream, tag, length, syntax, EGL_noChange, DCM_MaxReadLength);
             if (status.bad() && !(status == EC_EndOfStream && length == 0)) {
                 findAndDeleteElement(tag); // what was read of it
+                stream.putback();          // nor is its header counted in the file
                 break;
             }
             last = tag;

@@ -461,7 +461,8 @@ TEST(FileSize, UpToTheElementLimitLoadsOneMoreIsRefused)
     // Private sequences of at most 60,000 empty items each (below the limit of one sequence)
     // make up the count of every element and item of the file: 5 elements of the meta
     // information, 2 UIDs, every sequence and item, and Pixel Data with Data Set Trailing
-    // Padding after it where there is pixel data (delimiters are no elements).
+    // Padding after it where there is pixel data (delimiters are no elements, nor are bytes of
+    // FF after the padding).
     const struct
     {
         const char* name;
@@ -490,6 +491,7 @@ TEST(FileSize, UpToTheElementLimitLoadsOneMoreIsRefused)
             if (shape.pixelData) {
                 RawDicom::Append(elements, RawDicom::Concat(raw.Header(0x7FE00010, "OB", 4), {1, 2, 3, 4}));
                 RawDicom::Append(elements, RawDicom::Concat(raw.Header(0xFFFCFFFC, "OB", 2), {0, 0}));
+                RawDicom::Append(elements, RawDicom::Bytes(16, 0xFF));
             }
             const RawDicom::Bytes dataset = SmallDataset(raw, elements);
             ASSERT_TRUE(shape.deflated
