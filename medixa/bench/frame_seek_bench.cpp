@@ -89,7 +89,8 @@ bool WriteFile(const std::string& path, const Bytes& codestream, int parts, bool
     std::vector<Bytes> pieces;
     const size_t step = codestream.size() / size_t(parts) & ~size_t(1);
     for (int i = 0; i < parts; ++i) {
-        Bytes piece(codestream.begin() + i * step, i + 1 < parts ? codestream.begin() + (i + 1) * step : codestream.end());
+        Bytes piece(codestream.begin() + i * step,
+                    i + 1 < parts ? codestream.begin() + (i + 1) * step : codestream.end());
         if (piece.size() % 2)
             piece.push_back(0);
         pieces.push_back(piece);
@@ -171,11 +172,13 @@ int main(int argc, char** argv)
     }
     std::printf("%d frames of %u x %u, %zu bytes of JPEG lossless each; ms\n", frameCount, side, side,
                 codestream.size());
-    std::printf("| fragments a frame | offset table | open | frame 0 | frame 1,000 | frame 2,000 | frame 2,999 |%s\n",
-                page ? " first 100 in order (each) | last 100 in order (each) |" : "");
+    std::printf(
+        "| fragments a frame | offset table | open | frame 0 | frame 1,000 | frame 2,000 | frame 2,999 |%s\n",
+        page ? " first 100 in order (each) | last 100 in order (each) |" : "");
     for (const int parts : {1, 2}) {
         for (const bool table : {false, true}) {
-            const std::string path = (folder / ("frames-" + std::to_string(parts) + (table ? "-table" : "") + ".dcm")).string();
+            const std::string path =
+                (folder / ("frames-" + std::to_string(parts) + (table ? "-table" : "") + ".dcm")).string();
             if (!WriteFile(path, codestream, parts, table)) {
                 std::printf("cannot write %s\n", path.c_str());
                 return 1;
@@ -195,7 +198,8 @@ int main(int argc, char** argv)
                 if (times.empty())
                     std::printf(" a frame did not decode |");
                 else
-                    std::printf(" %.2f | %.2f |", Mean(times, 0, 100), Mean(times, times.size() - 100, times.size()));
+                    std::printf(" %.2f | %.2f |", Mean(times, 0, 100),
+                                Mean(times, times.size() - 100, times.size()));
             }
             std::printf("\n");
             std::fflush(stdout);

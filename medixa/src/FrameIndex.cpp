@@ -114,7 +114,8 @@ bool FrameIndex::Find(DcmPixelSequence& sequence, FrameMarkers markers, uint32_t
                       FrameItems& found)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_sequence != &sequence || m_itemCount != sequence.card() || m_markers != markers || m_frames != frames)
+    if (m_sequence != &sequence || m_itemCount != sequence.card() || m_markers != markers ||
+        m_frames != frames)
         Build(sequence, markers, frames);
     Span span{0, 0};
     if (frame < m_spans.size())
@@ -127,7 +128,8 @@ bool FrameIndex::Find(DcmPixelSequence& sequence, FrameMarkers markers, uint32_t
         span = m_spans[frame];
     }
     found.first = span.first;
-    found.items.assign(m_items.begin() + std::ptrdiff_t(span.first), m_items.begin() + std::ptrdiff_t(span.end));
+    found.items.assign(m_items.begin() + std::ptrdiff_t(span.first),
+                       m_items.begin() + std::ptrdiff_t(span.end));
     return true;
 }
 
@@ -178,9 +180,9 @@ void FrameIndex::Build(DcmPixelSequence& sequence, FrameMarkers markers, uint32_
         m_spans = SpansFromStarts(byMarker); // a table that agrees with the fragments says the same
         return;
     }
-    const bool tableAtStarts = !byTable.empty() && std::all_of(byTable.begin(), byTable.end(), [this](size_t i) {
-        return m_startsCodestream[i];
-    });
+    const bool tableAtStarts =
+        !byTable.empty() &&
+        std::all_of(byTable.begin(), byTable.end(), [this](size_t i) { return m_startsCodestream[i]; });
     if (markers == FrameMarkers::Jpeg2000) {
         m_spans = SpansFromStarts(tableAtStarts ? byTable : byMarker);
         return;
@@ -228,8 +230,8 @@ size_t FrameIndex::CodestreamEnd(size_t first) const
         const uint32_t length = m_items[i]->getLength();
         for (uint32_t offset = 0; offset < length;) {
             const size_t read = reader.Read(*m_items[i], offset, buffer.data(), buffer.size());
-            const JpegCodestreamWalk::Result result = read == 0 ? JpegCodestreamWalk::Result::Broken
-                                                                : walk.Take(buffer.data(), read);
+            const JpegCodestreamWalk::Result result =
+                read == 0 ? JpegCodestreamWalk::Result::Broken : walk.Take(buffer.data(), read);
             if (result == JpegCodestreamWalk::Result::Broken)
                 return 0;
             if (result == JpegCodestreamWalk::Result::Ended)
@@ -248,5 +250,6 @@ void FrameIndex::FollowNextFrame()
         return;
     m_spans.push_back({m_nextStart, end});
     m_nextStart = end;
-    m_following = m_spans.size() < m_frames && m_nextStart < m_items.size() && m_startsCodestream[m_nextStart];
+    m_following =
+        m_spans.size() < m_frames && m_nextStart < m_items.size() && m_startsCodestream[m_nextStart];
 }

@@ -10,8 +10,7 @@
 #include <vector>
 
 // What the fragments of a codec show of where its frames start.
-enum class FrameMarkers
-{
+enum class FrameMarkers {
     None,     // nothing (RLE): frames are placed by the offset table, or one to a fragment
     Jpeg,     // JPEG and JPEG-LS: each frame is a codestream from start to end of image
     Jpeg2000, // each frame starts with a JPEG 2000 codestream or JP2 file
@@ -47,7 +46,8 @@ class FrameIndex
   public:
     // The items of frame of the sequence, which holds frames frames; false when its place is
     // not sure.
-    bool Find(DcmPixelSequence& sequence, FrameMarkers markers, uint32_t frames, uint32_t frame, FrameItems& found);
+    bool Find(DcmPixelSequence& sequence, FrameMarkers markers, uint32_t frames, uint32_t frame,
+              FrameItems& found);
 
     // Forgets what was found, for a dataset that changed.
     void Reset();

@@ -10,8 +10,7 @@
 class JpegCodestreamWalk
 {
   public:
-    enum class Result
-    {
+    enum class Result {
         Going,  // no end of image yet
         Ended,  // the end of image is among the bytes taken
         Broken, // the bytes do not make a codestream
@@ -21,8 +20,7 @@ class JpegCodestreamWalk
     Result Take(const uint8_t* data, size_t size);
 
   private:
-    enum class Step
-    {
+    enum class Step {
         Marker,        // a marker's FF is next
         MarkerCode,    // after an FF outside a scan
         SegmentLength, // the two bytes of a segment's length
@@ -35,7 +33,7 @@ class JpegCodestreamWalk
     Result TakeMarkerCode(uint8_t code);
 
     Step m_step = Step::Marker;
-    bool m_started = false;   // the start of image was read
+    bool m_started = false;    // the start of image was read
     bool m_scanHeader = false; // the segment is a scan header, entropy-coded data follows it
     uint32_t m_lengthBytes = 0;
     uint32_t m_length = 0;

@@ -327,7 +327,8 @@ TEST(TrailingPadding, WhatCannotBeReadAsAnElementEndsTheDatasetAndTheImageStays)
     // element of length 0 that ends the file, or bytes that are no whole element.
     const TestDataset ct = DatasetOf("CT_small.dcm");
     const uint8_t paddingTag[] = {0xFC, 0xFF, 0xFC, 0xFF, 'O', 'B'};
-    const auto padding = std::search(ct.bytes.begin(), ct.bytes.end(), std::begin(paddingTag), std::end(paddingTag));
+    const auto padding =
+        std::search(ct.bytes.begin(), ct.bytes.end(), std::begin(paddingTag), std::end(paddingTag));
     ASSERT_NE(ct.bytes.end(), padding);
     const RawDicom::Bytes unpadded(ct.bytes.begin(), padding);
     std::vector<std::string> listedBefore = DatasetTags(TestFile("CT_small.dcm"));
@@ -335,7 +336,8 @@ TEST(TrailingPadding, WhatCannotBeReadAsAnElementEndsTheDatasetAndTheImageStays)
     listedBefore.pop_back();
     const DecodedImage original(TestFile("CT_small.dcm"));
     ASSERT_TRUE(original.decoded);
-    const RawDicom::Bytes originalPixels(original.data.buffer, original.data.buffer + original.data.byteCount);
+    const RawDicom::Bytes originalPixels(original.data.buffer,
+                                         original.data.buffer + original.data.byteCount);
 
     const RawDicom raw(true);
     struct Case
@@ -355,26 +357,34 @@ TEST(TrailingPadding, WhatCannotBeReadAsAnElementEndsTheDatasetAndTheImageStays)
         {"16 bytes of FF", RawDicom::Bytes(16, 0xFF), {}},
         {"4 KB of FF", RawDicom::Bytes(4096, 0xFF), {}},
         {"trailing padding longer than the file",
-         RawDicom::Concat(raw.Header(0xFFFCFFFC, "OB", 100), RawDicom::Bytes(10, 0)), {}},
+         RawDicom::Concat(raw.Header(0xFFFCFFFC, "OB", 100), RawDicom::Bytes(10, 0)),
+         {}},
         {"a private LO, then trailing padding cut in its header",
          RawDicom::Concat(raw.Text(0x7FE10010, "LO", "AB"), RawDicom::Bytes{0xFC, 0xFF, 0xFC}),
          {0x7FE10010}},
     };
     const std::string path = TemporaryPath("AfterPixelData");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(raw.Save(path, ct.sopClass, ct.sopInstance, RawDicom::Concat(unpadded, c.after)));
-        const DecodedImage image(path);
-        EXPECT_TRUE(image.loaded);
-        EXPECT_TRUE(image.decoded);
-        if (image.decoded) {
-            EXPECT_EQ(originalPixels, RawDicom::Bytes(image.data.buffer, image.data.buffer + image.data.byteCount));
-        }
-        std::vector<std::string> listed = listedBefore;
-        for (const uint32_t tag : c.read)
-            listed.push_back(TagText(tag));
-        if (image.loaded) {
-            EXPECT_EQ(listed, DatasetTags(path));
+        for (const bool deflated : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (deflated ? ", deflated" : ""));
+            const RawDicom::Bytes dataset = RawDicom::Concat(unpadded, c.after);
+            ASSERT_TRUE(deflated ? RawDicom::SaveDeflated(
+                                       path, ct.sopClass, ct.sopInstance,
+                                       RawDicom::Concat(RawDicom::Deflate(dataset), RawDicom::DeflateEnd()))
+                                 : raw.Save(path, ct.sopClass, ct.sopInstance, dataset));
+            const DecodedImage image(path);
+            EXPECT_TRUE(image.loaded);
+            EXPECT_TRUE(image.decoded);
+            if (image.decoded) {
+                EXPECT_EQ(originalPixels,
+                          RawDicom::Bytes(image.data.buffer, image.data.buffer + image.data.byteCount));
+            }
+            std::vector<std::string> listed = listedBefore;
+            for (const uint32_t tag : c.read)
+                listed.push_back(TagText(tag));
+            if (image.loaded) {
+                EXPECT_EQ(listed, DatasetTags(path));
+            }
         }
     }
     std::filesystem::remove(path);

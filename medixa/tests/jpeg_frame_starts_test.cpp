@@ -259,7 +259,8 @@ TEST_P(JpegFrameStarts, AThumbnailInAFrameIsNoFrameStart)
     for (const size_t parts : {2, 3}) {
         const ThumbnailFile file = WithThumbnails(frames, parts);
         std::vector<Uint32> atThumbnails{0};
-        atThumbnails.insert(atThumbnails.end(), file.thumbnailOffsets.begin(), file.thumbnailOffsets.end() - 1);
+        atThumbnails.insert(atThumbnails.end(), file.thumbnailOffsets.begin(),
+                            file.thumbnailOffsets.end() - 1);
         const struct
         {
             const char* name;
@@ -290,7 +291,8 @@ TEST_P(JpegFrameStarts, FramesFollowedOnceAreReadInAnyOrder)
     for (const unsigned long frame : {2ul, 0ul, 1ul, 2ul, 1ul}) {
         DcmImageInputData data;
         ASSERT_TRUE(GXDcmUtil::GetImageInputData(file.GetDataset(), &data, frame)) << "frame " << frame;
-        EXPECT_TRUE(SameBytes(expected[frame], Bytes(data.buffer, data.buffer + data.byteCount))) << "frame " << frame;
+        EXPECT_TRUE(SameBytes(expected[frame], Bytes(data.buffer, data.buffer + data.byteCount)))
+            << "frame " << frame;
         data.Release();
     }
 }
