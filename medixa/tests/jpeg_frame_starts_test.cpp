@@ -311,6 +311,63 @@ TEST_P(JpegFrameStarts, FramesAfterACodestreamThatCannotBeFollowedAreRefused)
         EXPECT_FALSE(DecodedImage(path, frame).decoded) << "frame " << frame;
 }
 
+// pydicom's JPEG and JPEG-LS images, whose codestreams were written by other encoders (with
+// application segments, restart markers, colour transforms): each made a file of 3 frames of
+// its codestream with a thumbnail that starts a fragment, each frame followed to its end of
+// image and decoded as the image's one frame.
+class RealCodestreams : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(RealCodestreams, AreFollowedToTheirEndOfImage)
+{
+    const std::string original = TestFile(GetParam());
+    const DecodedImage single(original);
+    ASSERT_TRUE(single.decoded);
+    const Bytes expectedFrame(single.data.buffer, single.data.buffer + single.data.byteCount);
+    Bytes codestream;
+    for (const Bytes& fragment : ReadFragments(original))
+        codestream.insert(codestream.end(), fragment.begin(), fragment.end());
+    ASSERT_GT(codestream.size(), 4u);
+
+    const Bytes thumbnail{0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xD9};
+    std::vector<Bytes> fragments;
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::vector<Bytes> pieces = WithThumbnail(codestream, thumbnail, 2);
+        fragments.insert(fragments.end(), pieces.begin(), pieces.end());
+    }
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(original.c_str()).good());
+    DcmDataset& dataset = *file.getDataset();
+    const E_TransferSyntax syntax = dataset.getOriginalXfer();
+    dataset.putAndInsertString(DCM_NumberOfFrames, "3");
+    auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
+    sequence->insert(new DcmPixelItem(DCM_PixelItemTag));
+    for (Bytes fragment : fragments) {
+        fragment.resize(fragment.size() + fragment.size() % 2);
+        auto* item = new DcmPixelItem(DCM_PixelItemTag);
+        item->putUint8Array(fragment.data(), Uint32(fragment.size()));
+        sequence->insert(item);
+    }
+    auto* pixels = new DcmPixelData(DCM_PixelData);
+    pixels->putOriginalRepresentation(syntax, nullptr, sequence);
+    dataset.insert(pixels, OFTrue);
+    const std::string path = DicomFixture::SaveFile(file, syntax);
+    for (unsigned long frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(SameBytes(expectedFrame, DecodedFrame(path, frame))) << "frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFiles, RealCodestreams,
+                         ::testing::Values("JPEG-lossy.dcm", "JPGExtended.dcm",
+                                           "MR_small_jpeg_ls_lossless.dcm", "SC_jpeg_no_color_transform.dcm",
+                                           "SC_rgb_dcmtk_+eb+cr.dcm", "SC_rgb_dcmtk_+eb+cy+s4.dcm",
+                                           "SC_jpeg_no_color_transform_2.dcm", "SC_rgb_jpeg_app14_dcmd.dcm",
+                                           "SC_rgb_jpeg_gdcm.dcm", "SC_rgb_jpeg_lossy_gdcm.dcm",
+                                           "SC_rgb_small_odd_jpeg.dcm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return NamePart(info.param);
+                         });
+
 const CodecCase codecs[] = {
     {"baseline", EXS_JPEGProcess1, 8, false},
     {"extended", EXS_JPEGProcess2_4, 12, false},
