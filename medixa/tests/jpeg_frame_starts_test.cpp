@@ -341,17 +341,7 @@ TEST_P(RealCodestreams, AreFollowedToTheirEndOfImage)
     DcmDataset& dataset = *file.getDataset();
     const E_TransferSyntax syntax = dataset.getOriginalXfer();
     dataset.putAndInsertString(DCM_NumberOfFrames, "3");
-    auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
-    sequence->insert(new DcmPixelItem(DCM_PixelItemTag));
-    for (Bytes fragment : fragments) {
-        fragment.resize(fragment.size() + fragment.size() % 2);
-        auto* item = new DcmPixelItem(DCM_PixelItemTag);
-        item->putUint8Array(fragment.data(), Uint32(fragment.size()));
-        sequence->insert(item);
-    }
-    auto* pixels = new DcmPixelData(DCM_PixelData);
-    pixels->putOriginalRepresentation(syntax, nullptr, sequence);
-    dataset.insert(pixels, OFTrue);
+    DicomFixture::PutFragments(dataset, syntax, fragments, {});
     const std::string path = DicomFixture::SaveFile(file, syntax);
     for (unsigned long frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(SameBytes(expectedFrame, DecodedFrame(path, frame))) << "frame " << frame;
