@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameIndex.h"
 #include "GXDcmDataset.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -27,6 +28,16 @@ struct GXDcmDataset::Impl
         unsigned long index = 0;
         DcmItem* item = nullptr;
     } lastItem;
+    // Where the frames of its encapsulated Pixel Data lie, kept from one frame read to the next.
+    // Forgotten whenever the dataset changes.
+    FrameIndex frames;
+
+    // Forgets what was found out about the contents, which changed.
+    void Changed()
+    {
+        lastItem = {};
+        frames.Reset();
+    }
 };
 
 // The library's own access to the DCMTK objects behind its datasets.
@@ -49,8 +60,13 @@ struct GXDcmAccess
     {
         dataset.m_impl->items.clear();
         dataset.m_impl->texts.clear();
-        dataset.m_impl->lastItem = {};
+        dataset.m_impl->Changed();
     }
+
+    static FrameIndex& Frames(GXDcmDataset& dataset) { return dataset.m_impl->frames; }
+
+    // Forgets what was found out about the contents, which are changed through Item.
+    static void Changed(GXDcmDataset& dataset) { dataset.m_impl->Changed(); }
 };
 
 inline DcmTagKey ToTagKey(unsigned long tag)

@@ -16,19 +16,19 @@ makeOFConditionConst(nestingTooDeep, OFM_dcmdata, 0x7F01, OF_error, "Sequences n
 makeOFConditionConst(itemTooLarge, OFM_dcmdata, 0x7F03, OF_error, "An item holds too many elements");
 
 // The elements after the top-level Pixel Data, read one at a time while each has a greater
-// tag than the one before it: anything out of order (zero bytes read as elements (0000,0000),
-// a second Data Set Trailing Padding) ends the dataset, wherever it starts.
+// tag than the one before it and is read whole. Whatever else comes (zero bytes read as
+// elements (0000,0000), a second Data Set Trailing Padding, bytes that do not make an element,
+// an element cut short by the end of the file) ends the dataset where it starts.
 class ElementsAfterPixelData : public DcmItem
 {
   public:
     ElementsAfterPixelData() : DcmItem(DCM_ItemTag, DCM_UndefinedLength) {}
 
-    OFCondition Read(DcmInputStream& stream, E_TransferSyntax syntax)
+    void Read(DcmInputStream& stream, E_TransferSyntax syntax)
     {
         transferInit();
         DcmTagKey last = DCM_PixelData;
-        OFCondition status = EC_Normal;
-        while (status.good() && !stream.eos()) {
+        while (!stream.eos()) {
             DcmTag tag;
             Uint32 length = 0, headerBytes = 0;
             if (readTagAndLength(stream, syntax, tag, length, headerBytes).bad())
@@ -37,22 +37,27 @@ class ElementsAfterPixelData : public DcmItem
                 stream.putback(); // not an element of the dataset
                 break;
             }
-            status = readSubElement(stream, tag, length, syntax, EGL_noChange, DCM_MaxReadLength);
+            // An element of length 0 whose header ends the file reads as the end of the stream.
+            const OFCondition status =
+                readSubElement(stream, tag, length, syntax, EGL_noChange, DCM_MaxReadLength);
+            if (status.bad() && !(status == EC_EndOfStream && length == 0)) {
+                findAndDeleteElement(tag); // what was read of it
+                stream.putback();          // nor is its header counted in the file
+                break;
+            }
             last = tag;
         }
         transferEnd();
-        return status;
     }
 };
 
 // Reads the elements after the top-level Pixel Data into the dataset.
-OFCondition ReadAfterPixelData(DcmInputStream& stream, DcmDataset& dataset)
+void ReadAfterPixelData(DcmInputStream& stream, DcmDataset& dataset)
 {
     ElementsAfterPixelData rest;
-    const OFCondition status = rest.Read(stream, dataset.getOriginalXfer());
+    rest.Read(stream, dataset.getOriginalXfer());
     while (rest.card() > 0)
         dataset.insert(rest.remove(0ul), OFTrue);
-    return status;
 }
 
 } // namespace
@@ -100,7 +105,7 @@ OFCondition ParseDicomFile(DcmFileFormat& file, const char* path)
     status = file.read(stream, EXS_Unknown, EGL_noChange, DCM_MaxReadLength);
     file.transferEnd();
     if (status.good() && dataset.tagExists(DCM_PixelData))
-        status = ReadAfterPixelData(stream, dataset);
+        ReadAfterPixelData(stream, dataset);
     const OFCondition ended = stream.EndReason();
     if (ended.bad()) {
         status = ended;

@@ -26,11 +26,13 @@ const unsigned long maximumItemElements = 16384;
 // parse in 0.8 s under Wine.
 const unsigned long maximumSequenceItems = 65536;
 
-// Elements and items a whole file may hold: the parse's time and memory grow with them (about
-// 1 us and 300 bytes each under Wine, and a fifth of that time again to free them). The
-// largest real files hold some hundreds of thousands: an enhanced fMRI series of 20,000
-// frames some 700,000, a dose report of 50,000 content items about as many, a DICOMDIR of
-// 65,536 image records some 800,000. A million are refused in about a second.
+// Elements and items a whole file may hold at most, those of the meta information and the
+// fragments of encapsulated Pixel Data among them (delimiters are none): the parse's time and
+// memory grow with them (about 1 us and 300 bytes each under Wine, and a fifth of that time
+// again to free them). The largest real files hold some hundreds of thousands: an enhanced fMRI
+// series of 20,000 frames some 700,000, a dose report of 50,000 content items about as many, a
+// DICOMDIR of 65,536 image records some 800,000. A file of a million loads; one more is refused
+// in about a second.
 const unsigned long maximumFileElements = 1000000;
 
 // Bytes a deflated dataset may inflate to. Its values cannot stay in the file until asked
@@ -49,8 +51,9 @@ const unsigned long long maximumInflatedBytes = 256ull << 20;
 //   maximumFileElements elements and items, or whose deflated dataset inflates to more than
 //   maximumInflatedBytes, is refused as soon as the parse reads that far.
 // - After the top-level Pixel Data, the dataset goes on only with elements that may follow it,
-//   each with a greater tag than the one before; padding of zero bytes, or anything else out of
-//   order, ends it.
+//   each with a greater tag than the one before and read whole; whatever cannot be read so
+//   (padding of zero bytes, an element out of order, bytes that make no whole element) ends it,
+//   and what was read before stays.
 OFCondition ParseDicomFile(DcmFileFormat& file, const char* path);
 
 // How deep the sequences of top nest, and the most elements one of its items holds. The walk

@@ -1,11 +1,11 @@
 #include "FrameReader.h"
 
+#include "FrameIndex.h"
 #include "J2kDecoder.h"
 
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfcache.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
@@ -147,134 +147,34 @@ bool ReadCodecFrame(DcmItem& dataset, DcmPixelData& pixels, const PixelModule& m
     });
 }
 
-uint32_t LittleEndian32(const Uint8* bytes)
+// The pixel sequence of the encapsulated pixel data; null when there is none.
+DcmPixelSequence* EncapsulatedSequence(DcmPixelData& pixels, E_TransferSyntax syntax)
 {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-// The items of a pixel sequence in order, the Basic Offset Table first. Listed in one walk:
-// DCMTK finds an item by its index by walking the sequence from its start, which made reading
-// a frame of 66,000 fragments take 20 s.
-std::vector<DcmPixelItem*> PixelItems(DcmPixelSequence& sequence)
-{
-    std::vector<DcmPixelItem*> items;
-    items.reserve(sequence.card());
-    for (DcmObject* item = sequence.nextInContainer(nullptr); item; item = sequence.nextInContainer(item))
-        items.push_back(OFstatic_cast(DcmPixelItem*, item));
-    return items;
-}
-
-// The entries of the Basic Offset Table (the first item), stored little endian; empty
-// without a table.
-std::vector<uint32_t> BasicOffsetTable(const std::vector<DcmPixelItem*>& items)
-{
-    std::vector<uint32_t> offsets;
-    Uint8* bytes = nullptr;
-    if (items.empty() || items[0]->getUint8Array(bytes).bad() || !bytes)
-        return offsets;
-    offsets.resize(items[0]->getLength() / 4);
-    for (size_t i = 0; i < offsets.size(); ++i)
-        offsets[i] = LittleEndian32(bytes + 4 * i);
-    return offsets;
-}
-
-// Whether a fragment's first bytes start a JPEG or JPEG-LS codestream: a start of image marker
-// followed by another marker.
-bool StartsJpeg(const uint8_t* data, size_t size)
-{
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-}
-
-// Whether a fragment's first bytes start a frame's codestream; null where they do not tell.
-using FrameStart = bool (*)(const uint8_t* data, size_t size);
-
-// The pixel items where the frames start (indexes, 1 based) by the Basic Offset Table, when it
-// agrees with the fragments: an entry for each frame, the first 0, each at the start of a
-// fragment after the one before. Empty otherwise.
-std::vector<size_t> FrameStartsByTable(const std::vector<DcmPixelItem*>& items, uint32_t frames)
-{
-    const std::vector<uint32_t> offsets = BasicOffsetTable(items);
-    std::vector<size_t> starts;
-    if (offsets.size() != frames || offsets.empty() || offsets[0] != 0)
-        return starts;
-    uint64_t position = 0;
-    for (size_t i = 1; i < items.size() && starts.size() < offsets.size(); ++i) {
-        if (position == offsets[starts.size()])
-            starts.push_back(i);
-        else if (position > offsets[starts.size()])
-            break; // an entry inside a fragment, or not after the one before
-        position += 8 + uint64_t(items[i]->getLength());
-    }
-    if (starts.size() != frames)
-        starts.clear();
-    return starts;
-}
-
-// The pixel items where the frames up to frame + 1 start, found by the codestream start at the
-// beginning of a fragment (as DCMTK's decoders find them without an offset table). Only the
-// first bytes of each item are read: an item still in the file stays there.
-std::vector<size_t> FrameStartsByMarker(const std::vector<DcmPixelItem*>& items, FrameStart startsFrame,
-                                        uint32_t frame)
-{
-    std::vector<size_t> starts;
-    DcmFileCache cache;
-    for (size_t i = 1; i < items.size() && starts.size() <= size_t(frame) + 1; ++i) {
-        Uint8 head[12] = {};
-        const Uint32 length = Uint32(std::min<size_t>(sizeof(head), items[i]->getLength()));
-        if (length > 0 && items[i]->getPartialValue(head, 0, length, &cache).good() &&
-            startsFrame(head, length))
-            starts.push_back(i);
-    }
-    return starts;
-}
-
-// The pixel items where the frames start, at least up to the one after frame where there is one:
-// by an offset table that agrees with the fragments; without one, item 1 for a single frame, one
-// item each when there are as many as frames, and otherwise by the codestream starts.
-std::vector<size_t> FrameStarts(const std::vector<DcmPixelItem*>& items, uint32_t frames, uint32_t frame,
-                                FrameStart startsFrame)
-{
-    std::vector<size_t> starts = FrameStartsByTable(items, frames);
-    if (!starts.empty())
-        return starts;
-    if (frames == 1)
-        return {1};
-    if (items.size() - 1 == frames) {
-        for (size_t i = 1; i < items.size(); ++i)
-            starts.push_back(i);
-        return starts;
-    }
-    return startsFrame ? FrameStartsByMarker(items, startsFrame, frame) : starts;
-}
-
-// The fragments (indexes into the pixel items, 1 based) that hold frame: from where it starts to
-// where the next frame starts, or to the end.
-bool FrameFragments(const std::vector<DcmPixelItem*>& items, uint32_t frames, uint32_t frame,
-                    FrameStart startsFrame, std::vector<size_t>& fragments)
-{
-    if (items.size() < 2 || frame >= frames)
-        return false;
-    const std::vector<size_t> starts = FrameStarts(items, frames, frame, startsFrame);
-    if (frame >= starts.size())
-        return false;
-    const size_t end = frame + 1 < starts.size() ? starts[frame + 1] : items.size();
-    for (size_t i = starts[frame]; i < end; ++i)
-        fragments.push_back(i);
-    return true;
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad())
+        return nullptr;
+    return sequence;
 }
 
 // The pixel items of the encapsulated pixel data; empty when there are none.
 std::vector<DcmPixelItem*> EncapsulatedItems(DcmPixelData& pixels, E_TransferSyntax syntax)
 {
-    const DcmRepresentationParameter* parameter = nullptr;
-    DcmPixelSequence* sequence = nullptr;
-    if (pixels.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence)
-        return {};
-    return PixelItems(*sequence);
+    DcmPixelSequence* sequence = EncapsulatedSequence(pixels, syntax);
+    return sequence ? PixelItems(*sequence) : std::vector<DcmPixelItem*>();
 }
 
-// The pixel item where a frame starts, with its bytes, for a codec whose fragments carry no
-// codestream start to find frames by (RLE).
+// The pixel items that hold frame, by the frame index of the dataset.
+bool LocateFrame(DcmPixelData& pixels, E_TransferSyntax syntax, FrameMarkers markers, const PixelModule& module,
+                 uint32_t frame, FrameIndex& index, FrameItems& found)
+{
+    DcmPixelSequence* sequence = EncapsulatedSequence(pixels, syntax);
+    return sequence && frame < module.frames && index.Find(*sequence, markers, module.frames, frame, found) &&
+           !found.items.empty();
+}
+
+// The pixel item where an RLE frame starts, with its bytes: the codec's fragments carry no
+// codestream start to find frames by.
 struct FirstFragment
 {
     size_t index = 0;
@@ -282,16 +182,15 @@ struct FirstFragment
     size_t length = 0;
 };
 
-bool FirstFragmentOf(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
+bool FirstFragmentOf(DcmPixelData& pixels, const PixelModule& module, uint32_t frame, FrameIndex& index,
                      FirstFragment& first)
 {
-    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
-    std::vector<size_t> fragments;
+    FrameItems found;
     Uint8* data = nullptr;
-    if (!FrameFragments(items, module.frames, frame, nullptr, fragments) ||
-        items[fragments.front()]->getUint8Array(data).bad() || !data)
+    if (!LocateFrame(pixels, EXS_RLELossless, FrameMarkers::None, module, frame, index, found) ||
+        found.items.front()->getUint8Array(data).bad() || !data)
         return false;
-    first = {fragments.front(), data, items[fragments.front()]->getLength()};
+    first = {found.first, data, found.items.front()->getLength()};
     return true;
 }
 
@@ -337,16 +236,15 @@ bool JpegFrameAgrees(const Uint8* data, size_t size, const PixelModule& module)
 
 // The codestream of a frame in several fragments, joined; each fragment is let go from memory
 // once copied. False when a fragment cannot be read.
-bool JoinFragments(const std::vector<DcmPixelItem*>& items, const std::vector<size_t>& fragments,
-                   std::vector<Uint8>& codestream)
+bool JoinFragments(const std::vector<DcmPixelItem*>& fragments, std::vector<Uint8>& codestream)
 {
-    for (size_t index : fragments) {
+    for (DcmPixelItem* fragment : fragments) {
         Uint8* data = nullptr;
-        if (items[index]->getUint8Array(data).bad())
+        if (fragment->getUint8Array(data).bad())
             return false;
         if (data)
-            codestream.insert(codestream.end(), data, data + items[index]->getLength());
-        items[index]->compact();
+            codestream.insert(codestream.end(), data, data + fragment->getLength());
+        fragment->compact();
     }
     return true;
 }
@@ -355,12 +253,12 @@ bool JoinFragments(const std::vector<DcmPixelItem*>& items, const std::vector<si
 // the item: one segment for each byte of each sample, each inside the item and long enough
 // to decode to rows x columns bytes (a run of two bytes gives at most 128); 0 otherwise.
 // The decoder trusts the header's offsets, so this check comes before it.
-Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_t frame)
+Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_t frame, FrameIndex& index)
 {
     const size_t headerBytes = 64;
     const uint64_t mostDecodedPerByte = 64;
     FirstFragment first;
-    if (module.bitsAllocated % 8 != 0 || !FirstFragmentOf(pixels, EXS_RLELossless, module, frame, first) ||
+    if (module.bitsAllocated % 8 != 0 || !FirstFragmentOf(pixels, module, frame, index, first) ||
         first.length < headerBytes)
         return 0;
     const uint32_t segments = LittleEndian32(first.data);
@@ -382,21 +280,20 @@ Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_
 // one after the other by index, each time walking the sequence from its start, which made a
 // frame of 100,000 items take up to a minute.
 bool ReadJpegFrame(DcmItem& dataset, DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module,
-                   uint32_t frame, RawFrame& raw)
+                   uint32_t frame, FrameIndex& index, RawFrame& raw)
 {
-    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
-    std::vector<size_t> fragments;
-    if (!FrameFragments(items, module.frames, frame, StartsJpeg, fragments))
+    FrameItems found;
+    if (!LocateFrame(pixels, syntax, FrameMarkers::Jpeg, module, frame, index, found))
         return false;
-    if (fragments.size() == 1) {
-        DcmPixelItem& item = *items[fragments.front()];
+    if (found.items.size() == 1) {
+        DcmPixelItem& item = *found.items.front();
         Uint8* data = nullptr;
         return item.getUint8Array(data).good() && JpegFrameAgrees(data, item.getLength(), module) &&
-               ReadCodecFrame(dataset, pixels, module, frame, Uint32(fragments.front()), raw);
+               ReadCodecFrame(dataset, pixels, module, frame, Uint32(found.first), raw);
     }
 
     std::vector<Uint8> codestream;
-    if (!JoinFragments(items, fragments, codestream) ||
+    if (!JoinFragments(found.items, codestream) ||
         !JpegFrameAgrees(codestream.data(), codestream.size(), module))
         return false;
     DcmPixelSequence joined(DCM_PixelSequenceTag);
@@ -420,15 +317,14 @@ bool ReadJpegFrame(DcmItem& dataset, DcmPixelData& pixels, E_TransferSyntax synt
 }
 
 bool ReadJ2kFrame(DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module, uint32_t frame,
-                  RawFrame& raw)
+                  FrameIndex& index, RawFrame& raw)
 {
     if (DecodedFrameBytes(module) > maximumFrameBytes)
         return false;
-    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
-    std::vector<size_t> fragments;
+    FrameItems found;
     std::vector<uint8_t> codestream;
-    if (!FrameFragments(items, module.frames, frame, StartsJ2k, fragments) ||
-        !JoinFragments(items, fragments, codestream))
+    if (!LocateFrame(pixels, syntax, FrameMarkers::Jpeg2000, module, frame, index, found) ||
+        !JoinFragments(found.items, codestream))
         return false;
 
     const J2kFrameShape shape{module.columns, module.rows, module.samplesPerPixel, module.bitsAllocated};
@@ -505,7 +401,7 @@ uint32_t FramesHeld(DcmItem& dataset, const PixelModule& module)
     return uint32_t(std::min<uint64_t>(held, module.frames));
 }
 
-bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw)
+bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, FrameIndex& index, RawFrame& raw)
 {
     DcmPixelData* pixels = frame < module.frames ? PixelDataOf(dataset) : nullptr;
     if (!pixels)
@@ -514,13 +410,13 @@ bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawF
     if (syntax == EXS_Unknown)
         return ReadNativeFrame(dataset, *pixels, module, frame, raw);
     if (IsJ2k(syntax))
-        return ReadJ2kFrame(*pixels, syntax, module, frame, raw);
+        return ReadJ2kFrame(*pixels, syntax, module, frame, index, raw);
     if (syntax == EXS_RLELossless) {
         // The decoder is given the checked item, not left to find one of its own.
-        const Uint32 fragment = RleFrameFragment(*pixels, module, frame);
+        const Uint32 fragment = RleFrameFragment(*pixels, module, frame, index);
         return fragment != 0 && ReadCodecFrame(dataset, *pixels, module, frame, fragment, raw);
     }
     if (IsJpeg(syntax))
-        return ReadJpegFrame(dataset, *pixels, syntax, module, frame, raw);
+        return ReadJpegFrame(dataset, *pixels, syntax, module, frame, index, raw);
     return ReadCodecFrame(dataset, *pixels, module, frame, 0, raw);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameIndex.h"
 #include "PixelModule.h"
 
 #include <cstdint>
@@ -20,8 +21,9 @@ struct RawFrame
 };
 
 // Reads frame of the dataset's Pixel Data; false when the data is missing, too short for
-// the frame, or does not decode.
-bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, RawFrame& raw);
+// the frame, or does not decode, or when where an encapsulated frame lies is not sure. index
+// keeps where the dataset's encapsulated frames lie from one read to the next.
+bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, FrameIndex& index, RawFrame& raw);
 
 // The frames of the dataset's Pixel Data, at most module.frames: whole frames in the length
 // of native data; frames listed by the offset table, or fragments, of encapsulated data.

@@ -297,7 +297,7 @@ bool GXDcmDataset::SetString(unsigned long tag, const char* value)
 {
     if (!value)
         return false;
-    m_impl->lastItem = {};
+    m_impl->Changed();
     DcmTag key(ToTagKey(tag));
     if (key.getEVR() == EVR_UNKNOWN || key.getEVR() == EVR_UNKNOWN2B)
         key.setVR(EVR_LO);
@@ -306,7 +306,7 @@ bool GXDcmDataset::SetString(unsigned long tag, const char* value)
 
 bool GXDcmDataset::SetInt32(unsigned long tag, int value, unsigned long index)
 {
-    m_impl->lastItem = {};
+    m_impl->Changed();
     DcmElement* element = FindElement(*m_impl->item, tag);
     if (!element) {
         DcmTag key(ToTagKey(tag));
@@ -339,7 +339,7 @@ bool GXDcmDataset::SetUint8Array(unsigned long tag, const unsigned char* data, u
 {
     if (!data && length > 0)
         return false;
-    m_impl->lastItem = {};
+    m_impl->Changed();
     DcmTag key(ToTagKey(tag));
     if (key.getEVR() == EVR_UNKNOWN || key.getEVR() == EVR_UNKNOWN2B)
         key.setVR(EVR_OB);

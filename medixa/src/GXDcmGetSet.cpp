@@ -41,6 +41,7 @@ bool GXDcmGetSet::Set(GXDcmDataset* dataset, const GXDcmImagePixel& pixel, unsig
         return false;
 
     DcmItem& item = GXDcmAccess::Item(*dataset);
+    GXDcmAccess::Changed(*dataset);
     item.putAndInsertUint16(DCM_SamplesPerPixel, pixel.samplesPerPixel);
     item.putAndInsertString(DCM_PhotometricInterpretation, photometric);
     item.putAndInsertUint16(DCM_Rows, pixel.rows);

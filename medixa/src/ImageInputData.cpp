@@ -38,7 +38,7 @@ bool GXDcmUtil::GetImageInputData(GXDcmDataset* dataset, DcmImageInputData* data
     PixelModule module;
     RawFrame raw;
     if (!ReadPixelModule(item, module) || frame >= module.frames ||
-        !ReadFrame(item, module, uint32_t(frame), raw) || !ConvertFrame(item, module, raw, *data)) {
+        !ReadFrame(item, module, uint32_t(frame), GXDcmAccess::Frames(*dataset), raw) || !ConvertFrame(item, module, raw, *data)) {
         data->Release();
         return false;
     }

@@ -58,6 +58,14 @@ public:
     // first fragment starts (empty for no table).
     void SetFragments(E_TransferSyntax syntax, const std::vector<Bytes>& fragments, const std::vector<Uint32>& offsets)
     {
+        PutFragments(Dataset(), syntax, fragments, offsets);
+        m_syntax = syntax;
+    }
+
+    // The same in any dataset.
+    static void PutFragments(DcmDataset& dataset, E_TransferSyntax syntax, const std::vector<Bytes>& fragments,
+                             const std::vector<Uint32>& offsets)
+    {
         DcmPixelSequence* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
         DcmPixelItem* table = new DcmPixelItem(DCM_PixelItemTag);
         Bytes tableBytes; // little endian
@@ -77,8 +85,7 @@ public:
         }
         DcmPixelData* pixels = new DcmPixelData(DCM_PixelData);
         pixels->putOriginalRepresentation(syntax, nullptr, sequence);
-        Dataset().insert(pixels, OFTrue);
-        m_syntax = syntax;
+        dataset.insert(pixels, OFTrue);
     }
 
     // Writes the file into the temporary folder and gives its path.

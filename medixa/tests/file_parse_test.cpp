@@ -1,3 +1,4 @@
+#include "DecodedImage.h"
 #include "NestedFiles.h"
 #include "TestFiles.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -303,6 +305,91 @@ TEST(TrailingPadding, WhatFollowsTheLastElementOutOfOrderEndsTheDataset)
     std::filesystem::remove(padded);
 }
 
+// The tags listed of the dataset, without the meta information.
+std::vector<std::string> DatasetTags(const std::string& path)
+{
+    std::vector<std::string> tags = ListedTags(path);
+    tags.erase(std::remove_if(tags.begin(), tags.end(), [](const std::string& tag) { return tag.rfind("(0002,", 0) == 0; }),
+               tags.end());
+    return tags;
+}
+
+std::string TagText(uint32_t tag)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "(%04X,%04X)", unsigned(tag >> 16), unsigned(tag & 0xFFFF));
+    return text;
+}
+
+TEST(TrailingPadding, WhatCannotBeReadAsAnElementEndsTheDatasetAndTheImageStays)
+{
+    // CT_small without its trailing padding, so that its Pixel Data ends the file, then: an
+    // element of length 0 that ends the file, or bytes that are no whole element.
+    const TestDataset ct = DatasetOf("CT_small.dcm");
+    const uint8_t paddingTag[] = {0xFC, 0xFF, 0xFC, 0xFF, 'O', 'B'};
+    const auto padding =
+        std::search(ct.bytes.begin(), ct.bytes.end(), std::begin(paddingTag), std::end(paddingTag));
+    ASSERT_NE(ct.bytes.end(), padding);
+    const RawDicom::Bytes unpadded(ct.bytes.begin(), padding);
+    std::vector<std::string> listedBefore = DatasetTags(TestFile("CT_small.dcm"));
+    ASSERT_EQ(trailingPadding, listedBefore.back());
+    listedBefore.pop_back();
+    const DecodedImage original(TestFile("CT_small.dcm"));
+    ASSERT_TRUE(original.decoded);
+    const RawDicom::Bytes originalPixels(original.data.buffer,
+                                         original.data.buffer + original.data.byteCount);
+
+    const RawDicom raw(true);
+    struct Case
+    {
+        const char* name;
+        RawDicom::Bytes after;
+        std::vector<uint32_t> read; // the elements read after Pixel Data
+    };
+    const Case cases[] = {
+        {"trailing padding of length 0", raw.Header(0xFFFCFFFC, "OB", 0), {0xFFFCFFFC}},
+        {"digital signatures sequence of length 0", raw.Header(0xFFFAFFFA, "SQ", 0), {0xFFFAFFFA}},
+        {"private OB of length 0", raw.Header(0x7FE11010, "OB", 0), {0x7FE11010}},
+        {"private LO of length 0", raw.Header(0x7FE10010, "LO", 0), {0x7FE10010}},
+        {"an element of length 0, then another",
+         RawDicom::Concat(raw.Header(0x7FE10010, "LO", 0), raw.Header(0xFFFCFFFC, "OB", 0)),
+         {0x7FE10010, 0xFFFCFFFC}},
+        {"16 bytes of FF", RawDicom::Bytes(16, 0xFF), {}},
+        {"4 KB of FF", RawDicom::Bytes(4096, 0xFF), {}},
+        {"trailing padding longer than the file",
+         RawDicom::Concat(raw.Header(0xFFFCFFFC, "OB", 100), RawDicom::Bytes(10, 0)),
+         {}},
+        {"a private LO, then trailing padding cut in its header",
+         RawDicom::Concat(raw.Text(0x7FE10010, "LO", "AB"), RawDicom::Bytes{0xFC, 0xFF, 0xFC}),
+         {0x7FE10010}},
+    };
+    const std::string path = TemporaryPath("AfterPixelData");
+    for (const Case& c : cases) {
+        for (const bool deflated : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (deflated ? ", deflated" : ""));
+            const RawDicom::Bytes dataset = RawDicom::Concat(unpadded, c.after);
+            ASSERT_TRUE(deflated ? RawDicom::SaveDeflated(
+                                       path, ct.sopClass, ct.sopInstance,
+                                       RawDicom::Concat(RawDicom::Deflate(dataset), RawDicom::DeflateEnd()))
+                                 : raw.Save(path, ct.sopClass, ct.sopInstance, dataset));
+            const DecodedImage image(path);
+            EXPECT_TRUE(image.loaded);
+            EXPECT_TRUE(image.decoded);
+            if (image.decoded) {
+                EXPECT_EQ(originalPixels,
+                          RawDicom::Bytes(image.data.buffer, image.data.buffer + image.data.byteCount));
+            }
+            std::vector<std::string> listed = listedBefore;
+            for (const uint32_t tag : c.read)
+                listed.push_back(TagText(tag));
+            if (image.loaded) {
+                EXPECT_EQ(listed, DatasetTags(path));
+            }
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 // A sequence of count empty items, of defined or undefined lengths.
 RawDicom::Bytes SequenceOfEmptyItems(const RawDicom& raw, uint32_t tag, unsigned long count,
                                      bool undefinedLengths)
@@ -382,22 +469,52 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LongSequences,
 TEST(FileSize, UpToTheElementLimitLoadsOneMoreIsRefused)
 {
     // Private sequences of at most 60,000 empty items each (below the limit of one sequence)
-    // make up the count: 5 elements of the meta information, 2 UIDs, and every sequence and
-    // item.
+    // make up the count of every element and item of the file: 5 elements of the meta
+    // information, 2 UIDs, every sequence and item, and Pixel Data with Data Set Trailing
+    // Padding after it where there is pixel data (delimiters are no elements, nor are bytes of
+    // FF after the padding).
+    const struct
+    {
+        const char* name;
+        bool undefinedLengths;
+        bool deflated;
+        bool pixelData;
+    } shapes[] = {
+        {"defined lengths", false, false, false},
+        {"undefined lengths", true, false, false},
+        {"deflated", false, true, false},
+        {"pixel data, then padding", false, false, true},
+    };
     const RawDicom raw(true);
     const unsigned long limit = 1000000;
     const std::string path = TemporaryPath("ManySequences");
-    for (const unsigned long count : {limit, limit + 1}) {
-        RawDicom::Bytes sequences;
-        uint32_t tag = 0x00091000;
-        for (unsigned long left = count - 7; left > 0; ++tag) {
-            const unsigned long items = std::min(left - 1, 60000ul);
-            RawDicom::Append(sequences, SequenceOfEmptyItems(raw, tag, items, false));
-            left -= 1 + items;
+    for (const auto& shape : shapes) {
+        for (const unsigned long count : {limit, limit + 1}) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count));
+            RawDicom::Bytes elements;
+            uint32_t tag = 0x00091000;
+            for (unsigned long left = count - 7 - (shape.pixelData ? 2 : 0); left > 0; ++tag) {
+                const unsigned long items = std::min(left - 1, 60000ul);
+                RawDicom::Append(elements, SequenceOfEmptyItems(raw, tag, items, shape.undefinedLengths));
+                left -= 1 + items;
+            }
+            if (shape.pixelData) {
+                RawDicom::Append(elements, RawDicom::Concat(raw.Header(0x7FE00010, "OB", 4), {1, 2, 3, 4}));
+                RawDicom::Append(elements, RawDicom::Concat(raw.Header(0xFFFCFFFC, "OB", 2), {0, 0}));
+                RawDicom::Append(elements, RawDicom::Bytes(16, 0xFF));
+            }
+            const RawDicom::Bytes dataset = SmallDataset(raw, elements);
+            ASSERT_TRUE(shape.deflated
+                            ? RawDicom::SaveDeflated(path, secondaryCapture, parsedInstance,
+                                                     RawDicom::Concat(RawDicom::Deflate(dataset), RawDicom::DeflateEnd()))
+                            : raw.Save(path, secondaryCapture, parsedInstance, dataset));
+            GXDcmFile file;
+            const bool loaded = file.LoadFile(path.c_str(), false);
+            EXPECT_EQ(count == limit, loaded);
+            if (loaded && shape.pixelData) {
+                EXPECT_TRUE(file.GetDataset()->TagExists(0xFFFCFFFC));
+            }
         }
-        ASSERT_TRUE(raw.Save(path, secondaryCapture, parsedInstance, SmallDataset(raw, sequences)));
-        GXDcmFile file;
-        EXPECT_EQ(count == limit, file.LoadFile(path.c_str(), false)) << count;
     }
     std::filesystem::remove(path);
 }

@@ -105,6 +105,14 @@ std::vector<Bytes> InPieces(const Bytes& codestream, size_t parts)
     return pieces;
 }
 
+// The file of the fragments under the given offset table.
+std::string SaveFragments(const CodecCase& c, const std::vector<Bytes>& fragments, const std::vector<Uint32>& offsets)
+{
+    DicomFixture fixture = Image(c);
+    fixture.SetFragments(c.syntax, fragments, offsets);
+    return fixture.Save();
+}
+
 // The file of the frames with each in parts fragments, under the given offset table.
 std::string WithFragments(const CodecCase& c, const std::vector<Bytes>& frames, size_t parts,
                           const std::vector<Uint32>& offsets = {})
@@ -114,9 +122,7 @@ std::string WithFragments(const CodecCase& c, const std::vector<Bytes>& frames, 
         const std::vector<Bytes> pieces = InPieces(frame, parts);
         fragments.insert(fragments.end(), pieces.begin(), pieces.end());
     }
-    DicomFixture fixture = Image(c);
-    fixture.SetFragments(c.syntax, fragments, offsets);
-    return fixture.Save();
+    return SaveFragments(c, fragments, offsets);
 }
 
 Bytes DecodedFrame(const std::string& path, unsigned long frame)
@@ -187,6 +193,170 @@ TEST_P(JpegFrameStarts, AnOffsetTableThatDisagreesWithTheFragmentsIsNotFollowed)
     for (unsigned long frame = 0; frame < kFrames; ++frame)
         EXPECT_TRUE(SameBytes(expected[frame], DecodedFrame(path, frame))) << "frame " << frame;
 }
+
+// A table with an entry for each frame, the first 0, each at a fragment start, but each after
+// the first one fragment early: at the last fragment of the frame before.
+TEST_P(JpegFrameStarts, AnOffsetTableOneFragmentEarlyIsNotFollowed)
+{
+    std::vector<Uint32> early{0};
+    Uint32 position = 0;
+    for (size_t f = 0; f + 1 < frames.size(); ++f) {
+        const std::vector<Bytes> pieces = InPieces(frames[f], 2);
+        position += Uint32(8 + pieces[0].size() + pieces[0].size() % 2);
+        early.push_back(position);
+        position += Uint32(8 + pieces[1].size() + pieces[1].size() % 2);
+    }
+    const std::string path = WithFragments(GetParam(), frames, 2, early);
+    for (unsigned long frame = 0; frame < kFrames; ++frame)
+        EXPECT_TRUE(SameBytes(expected[frame], DecodedFrame(path, frame))) << "frame " << frame;
+}
+
+// A frame's codestream with another frame's whole codestream in a comment segment after its start
+// of image, as a thumbnail: a fragment up to the thumbnail, one from the thumbnail's start of image
+// (FF D8 FF, as at the start of a frame), and, in three pieces, the rest in a third fragment.
+std::vector<Bytes> WithThumbnail(const Bytes& codestream, const Bytes& thumbnail, size_t parts)
+{
+    const size_t segment = 2 + thumbnail.size();
+    const Bytes head{0xFF, 0xD8, 0xFF, 0xFE, uint8_t(segment >> 8), uint8_t(segment)};
+    Bytes rest = thumbnail;
+    rest.insert(rest.end(), codestream.begin() + 2, codestream.end());
+    if (parts == 2)
+        return {head, rest};
+    const size_t cut = (thumbnail.size() + 2) & ~size_t(1);
+    return {head, Bytes(rest.begin(), rest.begin() + cut), Bytes(rest.begin() + cut, rest.end())};
+}
+
+// Fragments of every frame with a thumbnail, that of the frame two on, and their offsets.
+struct ThumbnailFile
+{
+    std::vector<Bytes> fragments;
+    std::vector<Uint32> frameOffsets;     // where each frame starts
+    std::vector<Uint32> thumbnailOffsets; // where each frame's thumbnail fragment starts
+};
+
+ThumbnailFile WithThumbnails(const std::vector<Bytes>& frames, size_t parts)
+{
+    ThumbnailFile file;
+    Uint32 position = 0;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const std::vector<Bytes> pieces = WithThumbnail(frames[f], frames[(f + 2) % frames.size()], parts);
+        file.frameOffsets.push_back(position);
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            if (p == 1)
+                file.thumbnailOffsets.push_back(position);
+            position += Uint32(8 + pieces[p].size() + pieces[p].size() % 2);
+            file.fragments.push_back(pieces[p]);
+        }
+    }
+    return file;
+}
+
+// Twice as many fragments start with a start of image as there are frames: each frame is found
+// by following its codestream to its end of image, and an offset table is followed only where the
+// codestreams agree with it.
+TEST_P(JpegFrameStarts, AThumbnailInAFrameIsNoFrameStart)
+{
+    for (const size_t parts : {2, 3}) {
+        const ThumbnailFile file = WithThumbnails(frames, parts);
+        std::vector<Uint32> atThumbnails{0};
+        atThumbnails.insert(atThumbnails.end(), file.thumbnailOffsets.begin(),
+                            file.thumbnailOffsets.end() - 1);
+        const struct
+        {
+            const char* name;
+            std::vector<Uint32> offsets;
+        } tables[] = {
+            {"no offset table", {}},
+            {"a short offset table", {0}},
+            {"a right offset table", file.frameOffsets},
+            {"an offset table at the thumbnails", atThumbnails},
+        };
+        for (const auto& table : tables) {
+            const std::string path = SaveFragments(GetParam(), file.fragments, table.offsets);
+            for (unsigned long frame = 0; frame < kFrames; ++frame)
+                EXPECT_TRUE(SameBytes(expected[frame], DecodedFrame(path, frame)))
+                    << parts << " fragments a frame, " << table.name << ", frame " << frame;
+        }
+    }
+}
+
+// Frames followed to their ends are kept with the loaded file: asked for in any order, each is
+// its own.
+TEST_P(JpegFrameStarts, FramesFollowedOnceAreReadInAnyOrder)
+{
+    const ThumbnailFile thumbnails = WithThumbnails(frames, 3);
+    const std::string path = SaveFragments(GetParam(), thumbnails.fragments, {});
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(path.c_str(), false));
+    for (const unsigned long frame : {2ul, 0ul, 1ul, 2ul, 1ul}) {
+        DcmImageInputData data;
+        ASSERT_TRUE(GXDcmUtil::GetImageInputData(file.GetDataset(), &data, frame)) << "frame " << frame;
+        EXPECT_TRUE(SameBytes(expected[frame], Bytes(data.buffer, data.buffer + data.byteCount)))
+            << "frame " << frame;
+        data.Release();
+    }
+}
+
+// A frame whose codestream ends too early (its last bytes, the end of image among them, cut
+// away): with the thumbnails no fragment start says where the frames after it begin, and they
+// are refused rather than read from other fragments.
+TEST_P(JpegFrameStarts, FramesAfterACodestreamThatCannotBeFollowedAreRefused)
+{
+    std::vector<Bytes> cut = frames;
+    cut[1].resize(cut[1].size() - 8);
+    const ThumbnailFile file = WithThumbnails(cut, 2);
+    const std::string path = SaveFragments(GetParam(), file.fragments, {});
+    EXPECT_TRUE(SameBytes(expected[0], DecodedFrame(path, 0)));
+    for (unsigned long frame = 1; frame < kFrames; ++frame)
+        EXPECT_FALSE(DecodedImage(path, frame).decoded) << "frame " << frame;
+}
+
+// pydicom's JPEG and JPEG-LS images, whose codestreams were written by other encoders (with
+// application segments, restart markers, colour transforms): each made a file of 3 frames of
+// its codestream with a thumbnail that starts a fragment, each frame followed to its end of
+// image and decoded as the image's one frame.
+class RealCodestreams : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(RealCodestreams, AreFollowedToTheirEndOfImage)
+{
+    const std::string original = TestFile(GetParam());
+    const DecodedImage single(original);
+    ASSERT_TRUE(single.decoded);
+    const Bytes expectedFrame(single.data.buffer, single.data.buffer + single.data.byteCount);
+    Bytes codestream;
+    for (const Bytes& fragment : ReadFragments(original))
+        codestream.insert(codestream.end(), fragment.begin(), fragment.end());
+    ASSERT_GT(codestream.size(), 4u);
+
+    const Bytes thumbnail{0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xD9};
+    std::vector<Bytes> fragments;
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::vector<Bytes> pieces = WithThumbnail(codestream, thumbnail, 2);
+        fragments.insert(fragments.end(), pieces.begin(), pieces.end());
+    }
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(original.c_str()).good());
+    DcmDataset& dataset = *file.getDataset();
+    const E_TransferSyntax syntax = dataset.getOriginalXfer();
+    dataset.putAndInsertString(DCM_NumberOfFrames, "3");
+    DicomFixture::PutFragments(dataset, syntax, fragments, {});
+    const std::string path = DicomFixture::SaveFile(file, syntax);
+    for (unsigned long frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(SameBytes(expectedFrame, DecodedFrame(path, frame))) << "frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFiles, RealCodestreams,
+                         ::testing::Values("JPEG-lossy.dcm", "JPGExtended.dcm",
+                                           "MR_small_jpeg_ls_lossless.dcm", "SC_jpeg_no_color_transform.dcm",
+                                           "SC_rgb_dcmtk_+eb+cr.dcm", "SC_rgb_dcmtk_+eb+cy+s4.dcm",
+                                           "SC_jpeg_no_color_transform_2.dcm", "SC_rgb_jpeg_app14_dcmd.dcm",
+                                           "SC_rgb_jpeg_gdcm.dcm", "SC_rgb_jpeg_lossy_gdcm.dcm",
+                                           "SC_rgb_small_odd_jpeg.dcm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return NamePart(info.param);
+                         });
 
 const CodecCase codecs[] = {
     {"baseline", EXS_JPEGProcess1, 8, false},

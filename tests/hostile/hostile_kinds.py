@@ -236,6 +236,16 @@ def many_elements(sources, count, in_item):
     return make
 
 
+def after_pixel_data(sources, tail):
+    """CT_small without its trailing padding, so that Pixel Data ends the dataset, then tail."""
+    def make():
+        ds = sources.get("CT_small.dcm", f"after pixel data {tail[:12].hex()} {len(tail)}")
+        del ds[0xFFFCFFFC]
+        return encode(ds) + tail
+
+    return make
+
+
 def trailing_bytes(sources, name, size, fill):
     def make():
         return encode(sources.get(name, f"trailing {size} {fill}")) + fill * size
@@ -484,6 +494,45 @@ def frames_of_fragments(frames, parts):
     return mutate
 
 
+def even_pieces(data, parts):
+    """data (padded to an even length) in parts pieces of even length."""
+    data += b"\0" * (len(data) % 2)
+    step = len(data) // parts & ~1
+    return [data[i * step:(i + 1) * step if i + 1 < parts else len(data)] for i in range(parts)]
+
+
+def frame_pieces(codestream, parts, thumbnail):
+    """A frame's codestream in parts fragments. With a thumbnail, the codestream holds itself
+    again in a comment segment after its start of image, and its second fragment starts with
+    the copy's start of image, as a frame's first fragment does."""
+    if not thumbnail:
+        return even_pieces(codestream, parts)
+    head = codestream[:2] + b"\xff\xfe" + struct.pack(">H", len(codestream) + 2)
+    return [head] + even_pieces(codestream + codestream[2:], parts - 1)
+
+
+def frames_with_table(frames, parts, thumbnails, table):
+    """The one frame's codestream as frames frames of parts fragments each (with thumbnails:
+    see frame_pieces), after an offset table: "none", "short" (one entry) or "one early" (an
+    entry for each frame, each after the first at the last fragment of the frame before)."""
+    def transform(fragments):
+        pieces = frame_pieces(b"".join(fragments), parts, thumbnails)
+        frame_size = sum(8 + len(p) for p in pieces)
+        if table == "none":
+            entries = []
+        elif table == "short":
+            entries = [0]
+        else:
+            entries = [0] + [f * frame_size - 8 - len(pieces[-1]) for f in range(1, frames)]
+        return item(struct.pack(f"<{len(entries)}I", *entries)) + b"".join(item(p) for p in pieces) * frames
+
+    def mutate(ds):
+        ds.NumberOfFrames = frames
+        fragments_mutation(transform)(ds)
+
+    return mutate
+
+
 # (name, mutation) pairs for encapsulated Pixel Data.
 ENCAPSULATION_MUTATIONS = [
     ("no sequence delimiter", lambda ds: None),  # a byte patch after encoding: no_sequence_delimiter
@@ -640,6 +689,20 @@ def known_kinds(sources):
                                 ("MR_small_jpeg_ls_lossless.dcm", 3, 2)):
         kinds.append((f"{name} {frames} frames of {parts} fragments, no offset table",
                       with_source(sources, name, "frames of fragments", [frames_of_fragments(frames, parts)])))
+    # JPEG frames with a thumbnail that starts a fragment as a frame does, and offset tables
+    # that disagree with the fragments.
+    for name in ("SC_rgb_jpeg_dcmtk.dcm", "MR_small_jpeg_ls_lossless.dcm"):
+        for parts, thumbnails, table in ((3, True, "none"), (2, True, "short"), (2, False, "one early")):
+            label = f"6 frames of {parts} fragments{', thumbnails' if thumbnails else ''}, offset table {table}"
+            kinds.append((f"{name} {label}", with_source(sources, name, label,
+                                                         [frames_with_table(6, parts, thumbnails, table)])))
+    # Pixel Data ends the file but for an element of length 0 or bytes that make no element.
+    for label, tail in (("trailing padding of length 0", header(0xFFFCFFFC, "OB", 0, True)),
+                        ("signatures sequence of length 0", header(0xFFFAFFFA, "SQ", 0, True)),
+                        ("private OB of length 0", header(0x7FE11010, "OB", 0, True)),
+                        ("private LO of length 0", header(0x7FE10010, "LO", 0, True)),
+                        ("16 bytes of FF", b"\xff" * 16), ("4 KB of FF", b"\xff" * 4096)):
+        kinds.append((f"CT Pixel Data then {label}", after_pixel_data(sources, tail)))
     kinds.append(("CT zero padding 2.5 MB", trailing_bytes(sources, "CT_small.dcm", 2_500_000, b"\0")))
     kinds.append(("MR padding of FF", trailing_bytes(sources, "MR_small.dcm", 100_000, b"\xff")))
     # What follows a dataset, plain and inside the deflate stream.
