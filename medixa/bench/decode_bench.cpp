@@ -1,6 +1,8 @@
 // Decode time per frame through GXDcmFile::LoadFile and GXDcmUtil::GetImageInputData:
 // every image of pydicom's test files, and a generated 512 x 512 CT series of 300 slices
-// stored natively and as JPEG lossless (process 14, first-order prediction).
+// stored natively and as JPEG lossless (process 14, first-order prediction). Beside each
+// test file's open time: reading its bytes alone (fopen, fread), and DCMTK's parse of
+// those bytes from memory, which together tell the file system's part of the open.
 //
 //   medixa_decode_bench [folder for the generated series]
 
@@ -8,6 +10,7 @@
 #include "GXDcmUtil.h"
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dctk.h>
 #include <dcmtk/dcmjpeg/djencode.h>
 #include <dcmtk/dcmjpeg/djrplol.h>
@@ -60,9 +63,36 @@ bool DecodeFile(const std::string& path, FileTime& time)
     return true;
 }
 
+// The file's bytes read with fopen and fread, and its parse by DCMTK from those bytes in
+// memory, in milliseconds; false when it cannot be read or parsed.
+bool ReadAndParse(const std::string& path, double& read, double& parse)
+{
+    const Clock::time_point start = Clock::now();
+    std::vector<char> bytes;
+    if (FILE* stream = std::fopen(path.c_str(), "rb")) {
+        char block[65536];
+        size_t count;
+        while ((count = std::fread(block, 1, sizeof block, stream)) > 0)
+            bytes.insert(bytes.end(), block, block + count);
+        std::fclose(stream);
+    }
+    const Clock::time_point readEnd = Clock::now();
+    DcmInputBufferStream memory;
+    memory.setBuffer(bytes.data(), offile_off_t(bytes.size()));
+    memory.setEos();
+    DcmFileFormat file;
+    file.transferInit();
+    const OFCondition status = file.read(memory);
+    file.transferEnd();
+    read = Milliseconds(readEnd - start);
+    parse = Milliseconds(Clock::now() - readEnd);
+    return !bytes.empty() && status.good();
+}
+
 void BenchmarkTestFiles()
 {
-    std::printf("pydicom test files: milliseconds to open the file and to decode one frame, best of 5\n");
+    std::printf("pydicom test files: milliseconds to read the file's bytes, to parse them from memory, to open\n"
+                "the file and to decode one frame, best of 5\n");
     std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVA_TEST_DATA) + "/test_files")) {
         if (entry.path().extension() == ".dcm")
@@ -71,16 +101,24 @@ void BenchmarkTestFiles()
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
         FileTime best, time;
-        bool decoded = false;
+        double bestRead = 0, bestParse = 0, read, parse;
+        bool decoded = false, parsed = true;
         for (int run = 0; run < 5 && DecodeFile(path.string(), time); ++run) {
+            parsed = ReadAndParse(path.string(), read, parse) && parsed;
+            bestRead = decoded ? std::min(bestRead, read) : read;
+            bestParse = decoded ? std::min(bestParse, parse) : parse;
             best.load = decoded ? std::min(best.load, time.load) : time.load;
             best.decode = decoded ? std::min(best.decode, time.decode) : time.decode;
             best.frames = time.frames;
             decoded = true;
         }
-        if (decoded)
-            std::printf("  %-36s %3d frame(s)  open %7.2f  decode %7.2f\n", path.filename().string().c_str(),
-                        best.frames, best.load, best.decode);
+        if (!decoded)
+            continue;
+        char parseText[16] = "      -";
+        if (parsed)
+            std::snprintf(parseText, sizeof parseText, "%7.2f", bestParse);
+        std::printf("  %-36s %3d frame(s)  read %7.2f  parse %s  open %7.2f  decode %7.2f\n",
+                    path.filename().string().c_str(), best.frames, bestRead, parseText, best.load, best.decode);
     }
 }
 

@@ -1,6 +1,8 @@
 // Times the 3D and MPR view control from its open-files call to its first volume picture,
 // next to the 2D view control's load of the same files (from its open-files call to its
 // finished event), both through the library's exports as the viewer program uses them.
+// Each run prints both times and their ratio, which a busy machine changes less than
+// either time.
 //
 //     visualctrl_load_bench.exe FOLDER [runs]
 //
@@ -109,17 +111,24 @@ int main(int argc, char** argv)
                                 nullptr, windowClass.hInstance, nullptr);
     if (!host)
         return 1;
-    double best2D = 1e30, best3D = 1e30;
+    double best2D = 1e30, best3D = 1e30, bestRatio = 1e30;
     for (int run = 1; run <= runs; ++run) {
         const double seconds2D = Time2D(host, files);
         const double seconds3D = Time3D(host, files);
-        std::printf("run %d: %d files, 2D control loaded in %.2f s, 3D control first picture in %.2f s\n",
-                    run, files.GetLength(), seconds2D, seconds3D);
+        if (seconds2D < 0 || seconds3D < 0) {
+            std::fprintf(stderr, "a control refused the files\n");
+            return 1;
+        }
+        const double ratio = seconds3D / seconds2D;
+        std::printf("run %d: %d files, 2D control loaded in %.2f s, 3D control first picture in %.2f s, "
+                    "3D / 2D %.2f\n",
+                    run, files.GetLength(), seconds2D, seconds3D, ratio);
         std::fflush(stdout);
         best2D = std::min(best2D, seconds2D);
         best3D = std::min(best3D, seconds3D);
+        bestRatio = std::min(bestRatio, ratio);
     }
-    std::printf("best: 2D %.2f s, 3D %.2f s\n", best2D, best3D);
+    std::printf("best: 2D %.2f s, 3D %.2f s, 3D / 2D %.2f\n", best2D, best3D, bestRatio);
     DestroyWindow(host);
     return 0;
 }
