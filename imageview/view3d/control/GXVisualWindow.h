@@ -261,6 +261,8 @@ class GXVisualWindow : public GXWindowBase,
     void OnPhasesLoaded();
     // Clears both builders, then frees what they read: voxels and phase volumes.
     void ClearData();
+    // Shows the phase after the one shown, the first after the last, in the panes whose
+    // worker has published it.
     void PlaybackTick();
     // The first series of the first study, or null.
     IGXDcmSeries* FirstSeries();
