@@ -261,9 +261,10 @@ class GXVisualWindow : public GXWindowBase,
     void OnPhasesLoaded();
     // Clears both builders, then frees what they read: voxels and phase volumes.
     void ClearData();
+    void PlaybackTick();
     // Shows the phase after the one shown, the first after the last, in the panes whose
     // worker has published it.
-    void PlaybackTick();
+    void ShowNextPhase();
     // The first series of the first study, or null.
     IGXDcmSeries* FirstSeries();
     // The axial, sagittal and coronal windows, then the window that the view mode names.

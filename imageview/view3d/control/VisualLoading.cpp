@@ -223,11 +223,19 @@ void GXVisualWindow::OnPhasesLoaded()
     TellHost([](IGXVisualCtrlCallback* host) { host->On4DReady(); });
 }
 
+// The interval runs from the end of the tick, the phase painted: however long that takes
+// on a busy machine, the window has time for its other messages between two ticks.
 void GXVisualWindow::PlaybackTick()
 {
     HWND window = GetWindow();
     KillTimer(window, PlaybackTimer);
+    ShowNextPhase();
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     SetTimer(window, PlaybackTimer, PlaybackInterval, nullptr);
+}
+
+void GXVisualWindow::ShowNextPhase()
+{
     const int count = m_vrBuilder.GetWorker4D().PhaseCount();
     if (count <= 0)
         return;
