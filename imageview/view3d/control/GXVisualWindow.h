@@ -267,6 +267,9 @@ class GXVisualWindow : public GXWindowBase,
     // Clears both builders, then frees what they read: voxels and phase volumes.
     void ClearData();
     void PlaybackTick();
+    // Shows the phase after the one shown, the first after the last, in the panes whose
+    // worker has published it.
+    void ShowNextPhase();
     // The first series of the first study, or null.
     IGXDcmSeries* FirstSeries();
     // The axial, sagittal and coronal windows, then the window that the view mode names.

@@ -239,13 +239,26 @@ void GXVisualWindow::OnPhasesLoaded()
     TellHost([](IGXVisualCtrlCallback* host) { host->On4DReady(); });
 }
 
+// The interval runs from the end of the tick, the phase painted: however long that takes
+// on a busy machine, the window has time for its other messages between two ticks.
 void GXVisualWindow::PlaybackTick()
 {
     HWND window = GetWindow();
     KillTimer(window, PlaybackTimer);
+    ShowNextPhase();
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     SetTimer(window, PlaybackTimer, PlaybackInterval, nullptr);
-    ++g_playbackCounter;
-    const uint16_t phase = uint16_t(g_playbackCounter & 0xFFFF);
+}
+
+void GXVisualWindow::ShowNextPhase()
+{
+    const int count = m_vrBuilder.GetWorker4D().PhaseCount();
+    if (count <= 0)
+        return;
+    // The counter holds the phase shown; the first phase follows the last.
+    const uint32_t next = (g_playbackCounter & 0xFFFF) + 1;
+    const uint16_t phase = next < uint32_t(count) ? uint16_t(next) : 0;
+    g_playbackCounter = phase;
     EngineImage image;
     // The 3D frame of the phase carries the planes shown in 3D already: blending them
     // again would render and start the 4D pass over.
@@ -256,6 +269,5 @@ void GXVisualWindow::PlaybackTick()
             m_mprBuilder.CopyImageToPlane(plane, image.image);
     }
     m_showingPhase = false;
-    if (!m_vrBuilder.Show4DFrame(phase))
-        g_playbackCounter = 0;
+    m_vrBuilder.Show4DFrame(phase);
 }

@@ -61,6 +61,13 @@ void MPRBuilder4D::FreeImages()
     std::unique_ptr<PlaneImages> dropped;
     std::lock_guard<std::mutex> lock(resultLock);
     dropped = std::move(published);
+    publishedRequest = 0;
+}
+
+unsigned long MPRBuilder4D::PublishedRequest()
+{
+    std::lock_guard<std::mutex> lock(resultLock);
+    return publishedRequest;
 }
 
 bool MPRBuilder4D::GetPhaseImage(int index, int type, V3ImageData* out)
@@ -82,10 +89,20 @@ bool MPRBuilder4D::GetPhaseImage(int index, int type, V3ImageData* out)
     return true;
 }
 
+// Without published images the pass completes whatever comes after it: were it given
+// up for every newer request, requests as frequent as passes would leave playback
+// with nothing to show.
+bool MPRBuilder4D::Overtaken(unsigned long request)
+{
+    if (request == latestRequest)
+        return false;
+    std::lock_guard<std::mutex> lock(resultLock);
+    return published != nullptr;
+}
+
 void MPRBuilder4D::Run(const unsigned long& request)
 {
-    FreeImages();
-    if (IsClearing() || !engine || request != latestRequest)
+    if (IsClearing() || !engine || Overtaken(request))
         return;
     auto images = std::make_unique<PlaneImages>();
     for (const V3VolumeData& phase : phases) {
@@ -97,9 +114,10 @@ void MPRBuilder4D::Run(const unsigned long& request)
                 engine->Imaging(type, phase, &list.back());
             }
         }
-        if (IsClearing() || request != latestRequest)
+        if (IsClearing() || Overtaken(request))
             return;
     }
     std::lock_guard<std::mutex> lock(resultLock);
-    published = std::move(images);
+    published.swap(images); // the images replaced go once the lock is released
+    publishedRequest = request;
 }

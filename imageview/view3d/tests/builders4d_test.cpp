@@ -147,20 +147,27 @@ TEST_F(MPRBuilder4DTest, RefusesOtherTypesIndexesAndAMissingOutput)
     FreeImage(image);
 }
 
-TEST_F(MPRBuilder4DTest, ResultsAreGoneWhileAPassRunsAndBackWhenItCompletes)
+TEST_F(MPRBuilder4DTest, ResultsStayWhileTheNextPassRunsAndAreReplacedWhenItCompletes)
 {
     worker.SetPhases(PhaseRecords());
     worker.Request(1);
-    ASSERT_TRUE(Eventually([this] { return Published(); }));
+    ASSERT_TRUE(Eventually([this] { return worker.PublishedRequest() == 1; }));
     {
         std::lock_guard<std::mutex> hold(engineLock); // the next pass waits in its first phase
         worker.Request(2);
-        EXPECT_TRUE(Eventually([this] { return !Published(); }));
+        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(Published());
+        EXPECT_EQ(worker.PublishedRequest(), 1u);
     }
-    EXPECT_TRUE(Eventually([this] { return Published(); }));
+    EXPECT_TRUE(Eventually([this] { return worker.PublishedRequest() == 2; }));
+    EXPECT_TRUE(Published());
+    worker.FreeImages();
+    EXPECT_FALSE(Published());
+    EXPECT_EQ(worker.PublishedRequest(), 0u);
 }
 
-// Records the worker's callbacks; the first one waits until the test opens the gate.
+// Records the worker's callbacks; while the gate is closed, the first one (or the first after
+// CloseGate) waits until the test opens it.
 class FrameLog : public IVRBuilder4DCallback
 {
   public:
@@ -169,7 +176,7 @@ class FrameLog : public IVRBuilder4DCallback
         std::unique_lock<std::mutex> lock(mutex);
         events.emplace_back(count, done);
         changed.notify_all();
-        if (events.size() == 1)
+        if (events.size() == waitAfter)
             changed.wait_for(lock, 60s, [this] { return gateOpen; });
     }
     void OnFramesReady() override
@@ -189,6 +196,13 @@ class FrameLog : public IVRBuilder4DCallback
         gateOpen = true;
         changed.notify_all();
     }
+    // The next phase rendered waits until the gate opens again.
+    void CloseGate()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        gateOpen = false;
+        waitAfter = events.size() + 1;
+    }
     std::vector<std::pair<int, int>> Events()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -199,6 +213,7 @@ class FrameLog : public IVRBuilder4DCallback
     std::mutex mutex;
     std::condition_variable changed;
     bool gateOpen = false;
+    size_t waitAfter = 1;                    // the event after which a closed gate holds the worker
     std::vector<std::pair<int, int>> events; // (count, done); (0, 0) for frames ready
 };
 
@@ -300,7 +315,30 @@ TEST_F(VRBuilder4DTest, APhaseTheEngineRefusesGivesABlankFrame)
     EXPECT_EQ(LitPixels(pixels), 0) << "not the main volume in the phase's place";
 }
 
-TEST_F(VRBuilder4DTest, RequestsDuringAPassGiveOnePassForTheNewest)
+TEST_F(VRBuilder4DTest, WithFramesPublishedRequestsDuringAPassGiveOnePassForTheNewest)
+{
+    worker.SetPhases(PhaseRecords());
+    log.OpenGate();
+    worker.Request(3);
+    ASSERT_TRUE(log.WaitForEvents(3));
+    log.CloseGate();
+    worker.Request(4);
+    ASSERT_TRUE(log.WaitForEvents(4)); // the pass for 4 waits after its first phase
+    for (unsigned long request : {5ul, 6ul, 7ul})
+        worker.Request(request);
+    std::vector<uint32_t> pixels;
+    KyImageParam param{};
+    EXPECT_TRUE(worker.CopyFrame(1, pixels, param)) << "the frames of 3 play meanwhile";
+    EXPECT_EQ(worker.PublishedRequest(), 3u);
+    log.OpenGate();
+    ASSERT_TRUE(log.WaitForEvents(7));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(log.Events(),
+              (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {0, 0}, {2, 1}, {2, 1}, {2, 2}, {0, 0}}));
+    EXPECT_EQ(worker.PublishedRequest(), 7u);
+}
+
+TEST_F(VRBuilder4DTest, WithoutFramesAPassCompletesWhateverRequestsFollowIt)
 {
     worker.SetPhases(PhaseRecords());
     worker.Request(4);
@@ -308,9 +346,11 @@ TEST_F(VRBuilder4DTest, RequestsDuringAPassGiveOnePassForTheNewest)
     for (unsigned long request : {5ul, 6ul, 7ul})
         worker.Request(request);
     log.OpenGate();
-    ASSERT_TRUE(log.WaitForEvents(4));
+    ASSERT_TRUE(log.WaitForEvents(6));
     std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(log.Events(), (std::vector<std::pair<int, int>>{{2, 1}, {2, 1}, {2, 2}, {0, 0}}));
+    EXPECT_EQ(log.Events(),
+              (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {0, 0}, {2, 1}, {2, 2}, {0, 0}}));
+    EXPECT_EQ(worker.PublishedRequest(), 7u);
 }
 
 TEST_F(VRBuilder4DTest, ReleasingThePhasesWaitsForThePassAndDropsItsFrames)

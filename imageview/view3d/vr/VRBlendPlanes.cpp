@@ -1,5 +1,8 @@
 #include "VRBuilder.h"
 
+#include "view3d/mpr/EngineImage.h"
+#include "view3d/mpr/MPRBuilder.h"
+
 void VRBuilder::AddPlane(IGXImageObject* plane, bool render)
 {
     if (!plane)
@@ -58,4 +61,50 @@ void VRBuilder::HandDrawnPlanesLocked()
             if (item.second.drawn)
                 list.push_back(item.second.blend);
     m_engine.SetBlendImage(list.empty() ? nullptr : list.data(), int(list.size()));
+}
+
+GXImageObjectEx* VRBuilder::OrthogonalPlane(IGXImageObject* plane)
+{
+    for (int type : {V3MPRAxial, V3MPRSagittal, V3MPRCoronal})
+        if (m_mprBuilder && plane && m_mprBuilder->GetPlane(type) == plane)
+            return m_mprBuilder->GetPlane(type);
+    return nullptr;
+}
+
+// The panes show one phase at a time, and the blend pictures drawn for the still
+// rendering show that one: each phase's frame takes its orthogonal planes resampled from
+// its own voxels, drawn with the plane's window, palette and place. Other planes, and a
+// plane that cannot be drawn from the phase, are taken as they are.
+std::shared_ptr<const VRBuilder4D::PhaseBlends> VRBuilder::DrawPhaseBlends()
+{
+    bool planeBlended = false;
+    for (const auto& item : m_blendPlanes)
+        planeBlended |= item.second.drawn && OrthogonalPlane(item.first);
+    const std::vector<V3VolumeData>& phases = m_worker4D.Phases();
+    if (!planeBlended || phases.empty())
+        return nullptr;
+    auto blends = std::make_shared<VRBuilder4D::PhaseBlends>(phases.size());
+    for (size_t p = 0; p < phases.size(); ++p) {
+        for (const auto& item : m_blendPlanes) {
+            const BlendEntry& entry = item.second;
+            if (!entry.drawn)
+                continue;
+            VRBuilder4D::BlendPicture picture{entry.pixels, entry.blend};
+            if (GXImageObjectEx* plane = OrthogonalPlane(item.first)) {
+                EngineImage image;
+                bool resampled;
+                {
+                    std::lock_guard<std::mutex> lock(m_mprBuilder->GetEngineLock());
+                    resampled =
+                        m_mprBuilder->GetEngine().Imaging(V3MPRType(plane->mprType), phases[p], &image.image);
+                }
+                KyImageRGB target{picture.pixels.data(), entry.blend.image.param};
+                KyPoint corners[4];
+                if (resampled && plane->DrawOtherImageRGB(image.image, target, corners))
+                    std::copy(corners, corners + 4, picture.blend.corners);
+            }
+            (*blends)[p].push_back(std::move(picture));
+        }
+    }
+    return blends;
 }

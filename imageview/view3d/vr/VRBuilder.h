@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -140,6 +141,11 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     void StoreGreyImage(const int16_t* pixels, int rows, int cols, const KyImageParam& param);
     bool GetImageGeometry(KyImageParam& param);
     void StartPass4D();
+    // For each phase, the blend planes as the still rendering of that phase would show
+    // them; null while no MPR plane is blended.
+    std::shared_ptr<const VRBuilder4D::PhaseBlends> DrawPhaseBlends();
+    // The axial, coronal or sagittal plane of the MPR builder that plane is; null otherwise.
+    GXImageObjectEx* OrthogonalPlane(IGXImageObject* plane);
     // With the engine lock held.
     void UpdateBlendPlanesLocked(int rows, int cols);
     void HandDrawnPlanesLocked();

@@ -71,11 +71,11 @@ void VRBuilder::RenderProjection(int rows, int cols)
     StoreGreyImage(raster.data(), rows, cols, out.param);
 }
 
-// A new pass from the new view. The running pass is not waited for: it gives up after
-// its phase and publishes nothing, and the frames of the old view go at once.
+// A new pass from the new view. The running pass is not waited for, and the frames of
+// the old view play until the new ones are published.
 void VRBuilder::StartPass4D()
 {
-    m_worker4D.Request(m_renderCounter);
+    m_worker4D.Request(m_renderCounter, DrawPhaseBlends());
 }
 
 void VRBuilder::StoreColourImage(const uint32_t* pixels, int rows, int cols, const KyImageParam& param)

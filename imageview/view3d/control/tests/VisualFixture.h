@@ -7,6 +7,7 @@
 #include "VolumeSeries.h"
 #include "view3d/control/GXVisualWindow.h"
 
+#include <DcmImageInputData.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -71,6 +72,17 @@ class VisualCtrlTest : public ::testing::Test
         ASSERT_TRUE(control.OpenFiles(PathArray(paths)));
         ASSERT_TRUE(PumpUntil([&] { return finished.count > before; }));
     }
+    // Serves messages until both 4D workers have published the passes of their newest
+    // requests; false after the limit of PumpUntil.
+    bool WaitForNewest4DPasses()
+    {
+        MPRBuilder& mpr = control.GetMPRBuilder();
+        VRBuilder& vr = control.GetVRBuilder();
+        return PumpUntil([&] {
+            return mpr.GetWorker4D().PublishedRequest() == mpr.GetRequestCounter() &&
+                   vr.GetWorker4D().PublishedRequest() == vr.GetRenderCounter();
+        });
+    }
     // PROGRAMDATA of the test's own, so that phase files are counted here; given back afterwards.
     void RedirectProgramData()
     {
@@ -106,3 +118,23 @@ class VisualCtrlTest : public ::testing::Test
     FinishedEvents finished; // outlives the control, whose data center tells it of the clear
     GXVisualWindow control;
 };
+
+// A plane image's pixels.
+inline std::vector<int16_t> PlanePixels(GXImageObjectEx* plane)
+{
+    DcmImageInputData* data = plane ? plane->GetOriginalImagePixelData() : nullptr;
+    if (!data || !data->buffer)
+        return {};
+    const auto* pixels = reinterpret_cast<const int16_t*>(data->buffer);
+    return std::vector<int16_t>(pixels, pixels + size_t(data->rows) * data->columns);
+}
+
+// The VR image's pixels.
+inline std::vector<uint32_t> VRPixels(VRBuilder& builder)
+{
+    DcmImageInputData* data = builder.GetImage() ? builder.GetImage()->GetOriginalImagePixelData() : nullptr;
+    if (!data || !data->buffer || data->kind != DcmImageARGB)
+        return {};
+    const auto* pixels = reinterpret_cast<const uint32_t*>(data->buffer);
+    return std::vector<uint32_t>(pixels, pixels + size_t(data->rows) * data->columns);
+}

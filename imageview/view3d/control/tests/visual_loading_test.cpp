@@ -32,18 +32,6 @@ class VisualLoadingTest : public VisualCtrlTest
     }
     // Six slices: the planes cover the voxels inset by about one voxel on every side.
     void LoadMainSeries() { Load(WriteAxialSeries(folder, 6, 2.0, "1", 8, 8)); }
-    // Serves messages until both 4D workers have published their results up to phase.
-    bool WaitForPhase(int phase)
-    {
-        std::vector<uint32_t> pixels;
-        KyImageParam param{};
-        return PumpUntil([&] {
-                   EngineImage image;
-                   return control.GetMPRBuilder().GetWorker4D().GetPhaseImage(phase, 1, &image.image);
-               }) &&
-               PumpUntil(
-                   [&] { return control.GetVRBuilder().GetWorker4D().CopyFrame(phase, pixels, param); });
-    }
 };
 
 TEST_F(VisualLoadingTest, GeneratedSeriesEndsWithPlanesInTheirWindowsAndAVRImage)
@@ -230,16 +218,6 @@ TEST_F(VisualLoadingTest, EmptyListRequestsNothing)
     EXPECT_TRUE(control.GetProgressText().empty());
 }
 
-// A plane image's pixels.
-std::vector<int16_t> PlanePixels(GXImageObjectEx* plane)
-{
-    DcmImageInputData* data = plane ? plane->GetOriginalImagePixelData() : nullptr;
-    if (!data || !data->buffer)
-        return {};
-    const auto* pixels = reinterpret_cast<const int16_t*>(data->buffer);
-    return std::vector<int16_t>(pixels, pixels + size_t(data->rows) * data->columns);
-}
-
 TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheirFiles)
 {
     RedirectProgramData();
@@ -256,7 +234,7 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
     EXPECT_EQ(PhaseFileCount(), 4);
 
     MPRBuilder& mpr = control.GetMPRBuilder();
-    ASSERT_TRUE(WaitForPhase(3));
+    ASSERT_TRUE(WaitForNewest4DPasses());
 
     const std::vector<int16_t> mainPixels = PlanePixels(mpr.GetPlane(1));
     ASSERT_FALSE(mainPixels.empty());
@@ -280,7 +258,7 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
             EXPECT_NEAR(highest - mainHighest, 1000 * (tick + 1), 2) << "tick " << tick;
         }
     }
-    // Phases 1, 2, 3; then no phase 4 restarts the count, and phase 1 follows.
+    // Phases 1, 2, 3, then phase 0, the main series, and phase 1 again.
     EXPECT_EQ(counters, (std::vector<uint32_t>{1, 2, 3, 0, 1}));
 
     // The timer plays by itself.
@@ -292,16 +270,6 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
     Load(WriteAxialSeries(folder, 2, 2.0, "6"));
     EXPECT_TRUE(control.GetPhases().empty());
     EXPECT_EQ(PhaseFileCount(), 0);
-}
-
-// The VR image's pixels.
-std::vector<uint32_t> VRPixels(VRBuilder& builder)
-{
-    DcmImageInputData* data = builder.GetImage() ? builder.GetImage()->GetOriginalImagePixelData() : nullptr;
-    if (!data || !data->buffer || data->kind != DcmImageARGB)
-        return {};
-    const auto* pixels = reinterpret_cast<const uint32_t*>(data->buffer);
-    return std::vector<uint32_t>(pixels, pixels + size_t(data->rows) * data->columns);
 }
 
 int Highest(const std::vector<int16_t>& pixels)
@@ -316,7 +284,7 @@ TEST_F(VisualLoadingTest, PlaybackWithThePlanesShownIn3DShowsEachPhaseInEveryPan
     ASSERT_TRUE(control.Open4DFiles(PathArray(WritePhases(4))));
     ASSERT_TRUE(PumpUntil([&] { return events.fourDReady == 1; }));
     control.ShowAllPlanesIn3D(true);
-    ASSERT_TRUE(WaitForPhase(3));
+    ASSERT_TRUE(WaitForNewest4DPasses());
 
     MPRBuilder& mpr = control.GetMPRBuilder();
     VRBuilder& vr = control.GetVRBuilder();
@@ -334,8 +302,6 @@ TEST_F(VisualLoadingTest, PlaybackWithThePlanesShownIn3DShowsEachPhaseInEveryPan
         SendMessageW(control.GetWindow(), WM_TIMER, GXVisualWindow::PlaybackTimer, 0);
         const uint32_t phase = GXVisualWindow::GetPlaybackCounter();
         counters.push_back(phase);
-        if (phase == 0)
-            continue;
         for (int type : types) {
             // The worker's image of the phase, whose voxels lie 1000 x phase above the main ones.
             EngineImage expected;
