@@ -89,10 +89,11 @@ class VREvents : public IVRBuilderCallback
         ++framesReady;
         ready.notify_all();
     }
-    bool WaitForFramesReady()
+    // Waits until that many 4D passes have completed; false after a minute.
+    bool WaitForFramesReady(int passes = 1)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return ready.wait_for(lock, std::chrono::seconds(60), [this] { return framesReady > 0; });
+        return ready.wait_for(lock, std::chrono::seconds(60), [&] { return framesReady >= passes; });
     }
     int Count(const std::string& name) const
     {

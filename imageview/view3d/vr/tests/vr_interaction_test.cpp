@@ -232,10 +232,12 @@ TEST_F(VRInteraction, NewViewDuring4DRendersWithoutWaitingForThePhaseBeingRender
     opener.join();
     EXPECT_FALSE(waited) << "the new view waited for the pass of the old one";
 
-    // Only the pass of the new view publishes: phase 0 holds the main volume, so its frame
-    // is the still picture.
+    // The pass of the old view completes, as nothing was published before it; the pass of
+    // the new view replaces its frames: phase 0 holds the main volume, so its frame is the
+    // still picture.
     const std::vector<int64_t> still = ImagePixels(builder);
-    ASSERT_TRUE(events.WaitForFramesReady());
+    ASSERT_TRUE(events.WaitForFramesReady(2));
+    EXPECT_EQ(builder.GetWorker4D().PublishedRequest(), builder.GetRenderCounter());
     ASSERT_TRUE(builder.Show4DFrame(0));
     EXPECT_EQ(ImagePixels(builder), still);
     builder.UnRegisterCallback(&gate);
