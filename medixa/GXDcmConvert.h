@@ -13,4 +13,6 @@ public:
     // A TM text ("HH", "HHMM", "HHMMSS", with or without fractions, also the old "HH:MM:SS")
     // into a time of day; false otherwise.
     static bool Convert(const char* text, GXTime& time);
+    // A TM text as above into seconds since midnight, its fraction kept; false otherwise.
+    static bool SecondsOfDay(const char* text, double& seconds);
 };

@@ -25,6 +25,11 @@ bool DayExists(unsigned year, unsigned month, unsigned day)
     return month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+bool ParseTime(const char* text, OFTime& parsed)
+{
+    return text && DcmTime::getOFTimeFromString(Bare(text), parsed, OFTrue).good() && parsed.isValid();
+}
+
 } // namespace
 
 bool GXDcmConvert::Convert(const char* text, GXDate& date)
@@ -42,10 +47,19 @@ bool GXDcmConvert::Convert(const char* text, GXDate& date)
 bool GXDcmConvert::Convert(const char* text, GXTime& time)
 {
     OFTime parsed;
-    if (!text || DcmTime::getOFTimeFromString(Bare(text), parsed, OFTrue).bad() || !parsed.isValid())
+    if (!ParseTime(text, parsed))
         return false;
     time.hour = int(parsed.getHour());
     time.minute = int(parsed.getMinute());
     time.second = int(parsed.getSecond());
+    return true;
+}
+
+bool GXDcmConvert::SecondsOfDay(const char* text, double& seconds)
+{
+    OFTime parsed;
+    if (!ParseTime(text, parsed))
+        return false;
+    seconds = parsed.getTimeInSeconds();
     return true;
 }

@@ -64,6 +64,32 @@ TEST(Convert, Times)
     }
 }
 
+TEST(Convert, SecondsOfDayKeepTheFraction)
+{
+    const struct
+    {
+        const char* text;
+        bool valid;
+        double seconds;
+    } cases[] = {
+        {"082252", true, 8 * 3600 + 22 * 60 + 52},
+        {"185059.123456", true, 18 * 3600 + 50 * 60 + 59.123456},
+        {"08:22:52.5", true, 8 * 3600 + 22 * 60 + 52.5},
+        {"0823", true, 8 * 3600 + 23 * 60},
+        {"000000.000001", true, 0.000001},
+        {"246000", false, 0},
+        {"", false, 0},
+        {"abc", false, 0},
+    };
+    for (const auto& c : cases) {
+        double seconds = -1;
+        EXPECT_EQ(c.valid, GXDcmConvert::SecondsOfDay(c.text, seconds)) << c.text;
+        EXPECT_NEAR(c.valid ? c.seconds : -1, seconds, 1e-7) << c.text;
+    }
+    double seconds = -1;
+    EXPECT_FALSE(GXDcmConvert::SecondsOfDay(nullptr, seconds));
+}
+
 TEST(Convert, DateTextForTheCornerText)
 {
     GXDate date;
