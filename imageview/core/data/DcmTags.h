@@ -3,14 +3,19 @@
 // Tags the data model reads, group << 16 | element.
 namespace DcmTag {
 constexpr unsigned long SOPInstanceUID = 0x00080018;
+constexpr unsigned long AcquisitionTime = 0x00080032;
+constexpr unsigned long ContentTime = 0x00080033;
+constexpr unsigned long TriggerTime = 0x00181060;
 constexpr unsigned long PatientPosition = 0x00185100;
 constexpr unsigned long StudyInstanceUID = 0x0020000D;
 constexpr unsigned long SeriesInstanceUID = 0x0020000E;
+constexpr unsigned long SeriesNumber = 0x00200011;
 constexpr unsigned long InstanceNumber = 0x00200013;
 constexpr unsigned long ImagePositionPatient = 0x00200032;
 constexpr unsigned long ImageOrientationPatient = 0x00200037;
 constexpr unsigned long PlanePositionSequence = 0x00209113;
 constexpr unsigned long PlaneOrientationSequence = 0x00209116;
+constexpr unsigned long TemporalPositionIndex = 0x00209128;
 constexpr unsigned long SamplesPerPixel = 0x00280002;
 constexpr unsigned long PhotometricInterpretation = 0x00280004;
 constexpr unsigned long NumberOfFrames = 0x00280008;

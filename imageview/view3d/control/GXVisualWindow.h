@@ -237,9 +237,9 @@ class GXVisualWindow : public GXWindowBase,
     GXImageWindowMPR* GetCoronalWindow() { return m_coronalWindow; }
     GXImageWindowMPR* GetPathWindow() { return m_pathWindow; }
     GXImageWindow3D* GetVolumeWindow() { return m_volumeWindow; }
-    // The process-wide counter whose low 16 bits are the phase that playback shows.
-    static uint32_t GetPlaybackCounter();
-    static void SetPlaybackCounter(uint32_t value);
+    // The control's playback counter: its low 16 bits are the phase shown.
+    uint32_t GetPlaybackCounter() const { return m_playbackCounter; }
+    void SetPlaybackCounter(uint32_t value) { m_playbackCounter = value; }
 
   private:
     // VisualWindows.cpp: the five image windows and what each is told about the builders.
@@ -345,6 +345,7 @@ class GXVisualWindow : public GXWindowBase,
     // The voxels of the volume, modality values on one scale.
     VolumeVoxels m_voxels;
     std::vector<PhaseVolume*> m_phases;
+    uint32_t m_playbackCounter = 0;
     // Planes blended into the 3D view: axial, sagittal, coronal, path.
     bool m_planesIn3D[4] = {};
     // Set while a playback tick puts a phase's images into the planes.

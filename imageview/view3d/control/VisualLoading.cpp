@@ -5,27 +5,11 @@
 #include "view3d/control/VolumeFromSeries.h"
 #include "view3d/control/VolumeRefusal.h"
 #include "view3d/mpr/EngineImage.h"
+#include "view3d/phases/PhaseOrder.h"
 
 #include <IGXDcmObject.h>
 #include <IGXDcmSeries.h>
 #include <IGXDcmStudy.h>
-
-namespace {
-
-// Shared by every control of the process; its low 16 bits are the phase shown.
-uint32_t g_playbackCounter = 0;
-
-} // namespace
-
-uint32_t GXVisualWindow::GetPlaybackCounter()
-{
-    return g_playbackCounter;
-}
-
-void GXVisualWindow::SetPlaybackCounter(uint32_t value)
-{
-    g_playbackCounter = value;
-}
 
 bool GXVisualWindow::OpenFolder(const char* folder)
 {
@@ -213,19 +197,29 @@ void GXVisualWindow::OnPhasesLoaded()
         m_dataCenter && m_dataCenter->GetStudyCount() > 0 ? m_dataCenter->GetStudyAt(0) : nullptr;
     if (!study || study->GetSeriesCount() <= 0)
         return;
+    // Both workers take the phases in the order they were acquired.
+    std::vector<IGXDcmSeries*> series;
+    for (int i = 0; i < study->GetSeriesCount(); ++i)
+        series.push_back(study->GetSeriesAt(i));
+    IGXDcmSeries* shown = FirstSeries(); // the series of the volume
     std::vector<V3VolumeData> volumes;
-    for (int i = 0; i < study->GetSeriesCount(); ++i) {
-        auto* phase = new PhaseVolume(study->GetSeriesAt(i));
+    size_t shownPhase = SIZE_MAX;
+    for (IGXDcmSeries* phaseSeries : InAcquisitionOrder(series)) {
+        auto* phase = new PhaseVolume(phaseSeries);
         phase->MapSeriesVolume(m_voxels.scale);
         const V3VolumeData& volume = phase->Volume();
         if (volume.slices && volume.dimX == m_volume.dimX && volume.dimY == m_volume.dimY &&
             volume.dimZ == m_volume.dimZ) {
+            if (phaseSeries == shown)
+                shownPhase = volumes.size();
             m_phases.push_back(phase);
             volumes.push_back(volume);
         } else {
             delete phase; // its file goes with it
         }
     }
+    // Playback goes on after the phase on show; without it, the first phase comes next.
+    m_playbackCounter = uint32_t(shownPhase < volumes.size() ? shownPhase : volumes.size() - 1);
     VRBuilder4D& vrWorker = m_vrBuilder.GetWorker4D();
     vrWorker.SetPhases(volumes);
     m_vrBuilder.Set4DOn(true);
@@ -256,9 +250,9 @@ void GXVisualWindow::ShowNextPhase()
     if (count <= 0)
         return;
     // The counter holds the phase shown; the first phase follows the last.
-    const uint32_t next = (g_playbackCounter & 0xFFFF) + 1;
+    const uint32_t next = (m_playbackCounter & 0xFFFF) + 1;
     const uint16_t phase = next < uint32_t(count) ? uint16_t(next) : 0;
-    g_playbackCounter = phase;
+    m_playbackCounter = phase;
     EngineImage image;
     // The 3D frame of the phase carries the planes shown in 3D already: blending them
     // again would render and start the 4D pass over.

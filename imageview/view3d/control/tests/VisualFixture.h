@@ -72,12 +72,13 @@ class VisualCtrlTest : public ::testing::Test
         ASSERT_TRUE(control.OpenFiles(PathArray(paths)));
         ASSERT_TRUE(PumpUntil([&] { return finished.count > before; }));
     }
-    // Serves messages until both 4D workers have published the passes of their newest
-    // requests; false after the limit of PumpUntil.
-    bool WaitForNewest4DPasses()
+    // Serves messages until both 4D workers of the control (the test's own unless given)
+    // have published the passes of their newest requests; false after the limit of PumpUntil.
+    bool WaitForNewest4DPasses() { return WaitForNewest4DPasses(control); }
+    static bool WaitForNewest4DPasses(GXVisualWindow& of)
     {
-        MPRBuilder& mpr = control.GetMPRBuilder();
-        VRBuilder& vr = control.GetVRBuilder();
+        MPRBuilder& mpr = of.GetMPRBuilder();
+        VRBuilder& vr = of.GetVRBuilder();
         return PumpUntil([&] {
             return mpr.GetWorker4D().PublishedRequest() == mpr.GetRequestCounter() &&
                    vr.GetWorker4D().PublishedRequest() == vr.GetRenderCounter();

@@ -238,11 +238,11 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
 
     const std::vector<int16_t> mainPixels = PlanePixels(mpr.GetPlane(1));
     ASSERT_FALSE(mainPixels.empty());
-    GXVisualWindow::SetPlaybackCounter(0);
+    control.SetPlaybackCounter(0);
     std::vector<uint32_t> counters;
     for (int tick = 0; tick < 5; ++tick) {
         SendMessageW(control.GetWindow(), WM_TIMER, GXVisualWindow::PlaybackTimer, 0);
-        counters.push_back(GXVisualWindow::GetPlaybackCounter());
+        counters.push_back(control.GetPlaybackCounter());
         if (tick < 3) {
             // The worker's image of phase tick + 1 shows in the axial plane.
             EngineImage expected;
@@ -263,7 +263,7 @@ TEST_F(VisualLoadingTest, PhasesOfTheSameSizePlayAndTheOthersAreDroppedWithTheir
 
     // The timer plays by itself.
     EXPECT_FALSE(control.Play4D());
-    ASSERT_TRUE(PumpUntil([] { return GXVisualWindow::GetPlaybackCounter() != 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return control.GetPlaybackCounter() != 1; }));
     EXPECT_FALSE(control.Stop4D());
 
     // A new main request drops the phases with their files.
@@ -295,12 +295,12 @@ TEST_F(VisualLoadingTest, PlaybackWithThePlanesShownIn3DShowsEachPhaseInEveryPan
         mainHighest[type] = Highest(PlanePixels(mpr.GetPlane(type)));
     const uint32_t renders = vr.GetRenderCounter();
 
-    GXVisualWindow::SetPlaybackCounter(0);
+    control.SetPlaybackCounter(0);
     std::vector<uint32_t> counters;
     std::vector<std::vector<uint32_t>> shown3D;
     for (int tick = 0; tick < 7; ++tick) {
         SendMessageW(control.GetWindow(), WM_TIMER, GXVisualWindow::PlaybackTimer, 0);
-        const uint32_t phase = GXVisualWindow::GetPlaybackCounter();
+        const uint32_t phase = control.GetPlaybackCounter();
         counters.push_back(phase);
         for (int type : types) {
             // The worker's image of the phase, whose voxels lie 1000 x phase above the main ones.

@@ -149,7 +149,7 @@ TEST_F(VisualPlaybackTest, EveryPhaseShowsInTurnForOneTickEach)
             ASSERT_NE(frames[p], frames[q]) << "phases " << q << " and " << p;
     }
 
-    GXVisualWindow::SetPlaybackCounter(0); // phase 0, the main series, is on show
+    control.SetPlaybackCounter(0); // phase 0, the main series, is on show
     std::vector<int> axial, volume;
     for (int tick = 0; tick < 2 * PhaseCount; ++tick) {
         Tick();
@@ -167,7 +167,7 @@ TEST_F(VisualPlaybackTest, PlaybackGoesOnWhileNewViewsComeAsOftenAsAPhaseRenders
     const int mainHighest = MainHighest();
     VRBuilder& vr = control.GetVRBuilder();
     const uint32_t rendersBefore = vr.GetRenderCounter();
-    GXVisualWindow::SetPlaybackCounter(0);
+    control.SetPlaybackCounter(0);
 
     // Each tick comes after a new view whose pass has rendered one phase only.
     gate.Close();
@@ -190,7 +190,7 @@ TEST_F(VisualPlaybackTest, PlaybackGoesOnWhileNewViewsComeAsOftenAsAPhaseRenders
     std::vector<uint32_t> newest;
     KyImageParam param{};
     ASSERT_TRUE(vr.GetWorker4D().CopyFrame(1, newest, param));
-    GXVisualWindow::SetPlaybackCounter(0); // a tick arms the timer: others came while serving messages
+    control.SetPlaybackCounter(0); // a tick arms the timer: others came while serving messages
     Tick();
     EXPECT_EQ(VRPixels(vr), newest);
 }
