@@ -27,6 +27,9 @@ const Gdiplus::ARGB LineColour = 0xFF00FF00;
 const Gdiplus::ARGB TextColour = 0xFF00FF00;
 const Gdiplus::ARGB TextShadowColour = 0xFF000000;
 const Gdiplus::ARGB LabelBoxColour = 0xDD800040;
+// Labels and titles are measured in this layout and drawn in one of the same size, so that
+// the drawn text breaks its lines where the measured text did.
+const Gdiplus::RectF TextLayout(0, 0, 300, 100);
 
 } // namespace
 
@@ -433,7 +436,7 @@ void GXGraphic::DrawText(HDC dc, const GXString& text, bool asLabel)
     Gdiplus::SolidBrush black{Gdiplus::Color(TextShadowColour)};
     const std::wstring drawn = WithPlainLineBreaks(text.c_wstr());
     Gdiplus::RectF box;
-    graphics.MeasureString(drawn.c_str(), -1, &font, Gdiplus::RectF(0, 0, 300, 100), &box);
+    graphics.MeasureString(drawn.c_str(), -1, &font, TextLayout, &box);
     const float w = box.Width, h = box.Height;
     float x, y;
     if (asLabel) {
@@ -445,12 +448,16 @@ void GXGraphic::DrawText(HDC dc, const GXString& text, bool asLabel)
         x = m_titleAnchor.x - w + box.X;
         y = m_titleAnchor.y - h / 2 + box.Y;
     }
-    graphics.DrawString(drawn.c_str(), -1, &font, Gdiplus::RectF(x + 1, y + 1, w, h), nullptr, &black);
+    // A layout only as wide as the measured text can wrap a line that the measuring kept
+    // whole, and that line would hang below the box.
+    const Gdiplus::RectF layout(x - box.X, y - box.Y, TextLayout.Width, TextLayout.Height);
+    const Gdiplus::RectF shadowLayout(layout.X + 1, layout.Y + 1, layout.Width, layout.Height);
+    graphics.DrawString(drawn.c_str(), -1, &font, shadowLayout, nullptr, &black);
     if (asLabel) {
         Gdiplus::SolidBrush boxFill{Gdiplus::Color(LabelBoxColour)};
         graphics.FillRectangle(&boxFill, x, y, w, h);
     }
-    graphics.DrawString(drawn.c_str(), -1, &font, Gdiplus::RectF(x, y, w, h), nullptr, &green);
+    graphics.DrawString(drawn.c_str(), -1, &font, layout, nullptr, &green);
     if (asLabel)
         m_labelBox = GXGraphicBox{Trunc(x), Trunc(y), Trunc(w), Trunc(h)};
 }

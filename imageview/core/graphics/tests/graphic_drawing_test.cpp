@@ -1,12 +1,18 @@
 #include "GraphicTestDoubles.h"
+#include "core/graphics/GXGraphicAngle.h"
+#include "core/graphics/GXGraphicEllipse.h"
+#include "core/graphics/GXGraphicLength.h"
 #include "core/graphics/GXGraphicRectangle.h"
 
 #include "GXGraphicMgr.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,6 +89,32 @@ uint32_t Over(uint32_t c, int a)
         result |= uint32_t((top * a + bottom * (255 - a) + 127) / 255) << shift;
     }
     return result;
+}
+
+// Text pixels are green: the text colour, or its anti-aliased edge over the background.
+bool IsText(uint32_t colour)
+{
+    const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return g - std::max(r, b) > 40;
+}
+
+// Text pixels inside and outside a box widened by a pixel on every side.
+struct TextPixels
+{
+    int inside = 0;
+    int outside = 0;
+};
+
+TextPixels CountText(const Canvas& canvas, const GXGraphicBox& box)
+{
+    TextPixels count;
+    for (int y = 0; y < Canvas::Height; ++y)
+        for (int x = 0; x < Canvas::Width; ++x)
+            if (IsText(canvas.At(x, y))) {
+                const bool in = x >= box.x - 1 && x <= box.x + box.width && y >= box.y - 1 && y <= box.y + box.height;
+                ++(in ? count.inside : count.outside);
+            }
+    return count;
 }
 
 // A rectangle from image (20, 20) to (60, 50), shown at twice the size from (10, 20): the
@@ -217,4 +249,57 @@ TEST(GraphicDrawing, ManagerDrawsNothingWithoutAWindowAndNothingInvisible)
     manager.SetSlicesVisible(false);  // a rectangle stays visible
     manager.Draw(canvas.Dc());
     EXPECT_FALSE(canvas.IsBlank());
+}
+
+TEST(GraphicDrawing, TheLabelBoxHoldsEveryLineOfTheLabel)
+{
+    // Large values make long statistics lines; pixel (x, y) holds 10000 + (37 x + 91 y) mod 4000.
+    FakeImage image(128, 128, 0.7, 0.7);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            image.pixels[size_t(y) * 128 + size_t(x)] = short(10000 + (37 * x + 91 * y) % 4000);
+    FakeImage ramp(128, 128, 0.7, 0.7);
+    ramp.FillRamp();
+    FakeWindow window;
+    const struct
+    {
+        const char* name;
+        std::unique_ptr<GXGraphic> graphic;
+        FakeImage* image;
+        std::vector<GXPointF> points;
+    } cases[] = {
+        {"length", std::make_unique<GXGraphicLength>(), &image, {{20, 20}, {90, 60}}},
+        {"angle", std::make_unique<GXGraphicAngle>(), &image, {{20, 20}, {60, 60}, {100, 20}}},
+        {"rectangle with large statistics", std::make_unique<GXGraphicRectangle>(), &image, {{20, 20}, {60, 50}}},
+        {"ellipse with large statistics", std::make_unique<GXGraphicEllipse>(), &image, {{20, 20}, {60, 50}}},
+        {"rectangle with small statistics", std::make_unique<GXGraphicRectangle>(), &ramp, {{20, 20}, {60, 50}}},
+        {"ellipse with small statistics", std::make_unique<GXGraphicEllipse>(), &ramp, {{20, 20}, {60, 50}}},
+        // Wholly outside the image: no pixel counts, only the area is shown.
+        {"rectangle without statistics", std::make_unique<GXGraphicRectangle>(), &image, {{-60, 20}, {-20, 50}}},
+        {"ellipse without statistics", std::make_unique<GXGraphicEllipse>(), &image, {{-60, 20}, {-20, 50}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXGraphic& graphic = *c.graphic;
+        GXArray<GXPointF> points;
+        for (const GXPointF& point : c.points)
+            points.Add(point);
+        ASSERT_TRUE(graphic.SetPoints(points));
+        graphic.SetImageObject(c.image);
+        graphic.SetWindow(&window);
+        ASSERT_FALSE(graphic.GetLabel().empty());
+        if (c.points[0].x < 0)
+            window.offsetX = 200;  // the shape outside the image is shown on the canvas
+        Canvas canvas;
+        graphic.Draw(canvas.Dc());  // lays the shape and its label out
+        canvas.Clear();
+        graphic.DrawLabel(canvas.Dc());
+        window.offsetX = 10;
+        const GXGraphicBox& box = graphic.GetLabelBox();
+        ASSERT_GT(box.width, 0) << "no font for the label";
+        const TextPixels text = CountText(canvas, box);
+        EXPECT_GT(text.inside, 20);
+        EXPECT_EQ(text.outside, 0) << "label box " << box.x << ", " << box.y << ", " << box.width << " x "
+                                   << box.height;
+    }
 }
