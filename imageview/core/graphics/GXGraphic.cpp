@@ -128,33 +128,20 @@ bool GXGraphic::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: {
         if (!m_dragging)
             return false;
+        // The release carries its own position, which the last move need not have reached:
+        // the drag ends there.
         const GXPointF up = ToImage(GXPointF{float(x), float(y)});
-        if (HasMoved(m_lastPoint, up))
+        if (HasMoved(m_lastPoint, up) && !DragStep(up))
             UpdateWindow();
         OnDragEnd(m_hitKind, m_hitIndex, m_downPoint);
         m_dragging = false;
         return true;
     }
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEMOVE:
         if (!m_dragging)
             return wParam == 0 && HitTest(x, y);
-        const GXPointF now = ToImage(GXPointF{float(x), float(y)});
-        const GXPointF step{now.x - m_lastPoint.x, now.y - m_lastPoint.y};
-        if (m_hitKind == HitLabel) {
-            m_labelAuto = false;
-            m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
-            UpdateWindow();
-        } else {
-            GXGraphicData moved;
-            if (DragTo(m_hitKind, m_hitIndex, m_downPoint, m_lastPoint, now, moved)) {
-                if (m_hitKind == HitBody)
-                    m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
-                SetData(moved);
-            }
-        }
-        m_lastPoint = now;
+        DragStep(ToImage(GXPointF{float(x), float(y)}));
         return true;
-    }
     case WM_SETCURSOR: {
         HCURSOR cursor = nullptr;
         if (m_hitKind == HitBody || m_hitKind == HitLabel)
@@ -171,6 +158,27 @@ bool GXGraphic::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return false;
     }
+}
+
+bool GXGraphic::DragStep(const GXPointF& now)
+{
+    const GXPointF step{now.x - m_lastPoint.x, now.y - m_lastPoint.y};
+    bool changed = false;
+    if (m_hitKind == HitLabel) {
+        m_labelAuto = false;
+        m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
+        UpdateWindow();
+        changed = true;
+    } else {
+        GXGraphicData moved;
+        if (DragTo(m_hitKind, m_hitIndex, m_downPoint, m_lastPoint, now, moved)) {
+            if (m_hitKind == HitBody)
+                m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
+            changed = SetData(moved);
+        }
+    }
+    m_lastPoint = now;
+    return changed;
 }
 
 bool GXGraphic::HitTest(int x, int y)

@@ -132,6 +132,22 @@ struct RectangleOnCanvas : ::testing::Test
         rectangle.SetImageObject(&image);
         rectangle.SetWindow(&window);
     }
+
+    // Drags the drawn label from its middle: a move, then the release, each an offset from
+    // the press. The label's box before the drag; an empty box when there was no label.
+    GXGraphicBox DragLabel(POINT move, POINT release)
+    {
+        rectangle.Draw(canvas.Dc());
+        const GXGraphicBox label = rectangle.GetLabelBox();
+        if (label.width <= 0)
+            return label;
+        const int x = label.x + label.width / 2, y = label.y + label.height / 2;
+        EXPECT_TRUE(rectangle.OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y)));
+        EXPECT_EQ(rectangle.GetHitKind(), HitLabel);
+        EXPECT_TRUE(rectangle.OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(x + move.x, y + move.y)));
+        EXPECT_TRUE(rectangle.OnMessage(WM_LBUTTONUP, 0, At(x + release.x, y + release.y)));
+        return label;
+    }
 };
 
 } // namespace
@@ -175,14 +191,8 @@ TEST_F(RectangleOnCanvas, LabelHangsBelowTheBoxOnItsOwnBackground)
 
 TEST_F(RectangleOnCanvas, DraggedLabelKeepsItsImagePlaceUntilTheBodyMoves)
 {
-    rectangle.Draw(canvas.Dc());
-    const GXGraphicBox label = rectangle.GetLabelBox();
+    const GXGraphicBox label = DragLabel(POINT{40, 20}, POINT{40, 20});
     ASSERT_GT(label.width, 0);
-    const int x = label.x + label.width / 2, y = label.y + label.height / 2;
-    ASSERT_TRUE(rectangle.OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y)));
-    EXPECT_EQ(rectangle.GetHitKind(), HitLabel);
-    ASSERT_TRUE(rectangle.OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(x + 40, y + 20)));
-    ASSERT_TRUE(rectangle.OnMessage(WM_LBUTTONUP, 0, At(x + 40, y + 20)));
     EXPECT_EQ(rectangle.GetPoints().GetValue(0).x, 20.0f);  // the shape stays
     canvas.Clear();
     rectangle.Draw(canvas.Dc());
@@ -204,6 +214,16 @@ TEST_F(RectangleOnCanvas, DraggedLabelKeepsItsImagePlaceUntilTheBodyMoves)
     rectangle.Draw(canvas.Dc());
     EXPECT_EQ(rectangle.GetLabelBox().x, label.x + 50);
     EXPECT_EQ(rectangle.GetLabelBox().y, label.y + 26);
+}
+
+TEST_F(RectangleOnCanvas, ALabelDragEndsWhereTheButtonIsReleased)
+{
+    const GXGraphicBox label = DragLabel(POINT{10, 4}, POINT{40, 20});
+    ASSERT_GT(label.width, 0);
+    canvas.Clear();
+    rectangle.Draw(canvas.Dc());
+    EXPECT_EQ(rectangle.GetLabelBox().x, label.x + 40);
+    EXPECT_EQ(rectangle.GetLabelBox().y, label.y + 20);
 }
 
 TEST_F(RectangleOnCanvas, EmptyLabelCannotBeHitWhereItWas)
