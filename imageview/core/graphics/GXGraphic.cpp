@@ -27,6 +27,9 @@ const Gdiplus::ARGB LineColour = 0xFF00FF00;
 const Gdiplus::ARGB TextColour = 0xFF00FF00;
 const Gdiplus::ARGB TextShadowColour = 0xFF000000;
 const Gdiplus::ARGB LabelBoxColour = 0xDD800040;
+// Labels and titles are measured in this layout and drawn in one of the same size, so that
+// the drawn text breaks its lines where the measured text did.
+const Gdiplus::RectF TextLayout(0, 0, 300, 100);
 
 } // namespace
 
@@ -125,33 +128,20 @@ bool GXGraphic::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: {
         if (!m_dragging)
             return false;
+        // The release carries its own position, which the last move need not have reached:
+        // the drag ends there.
         const GXPointF up = ToImage(GXPointF{float(x), float(y)});
-        if (HasMoved(m_lastPoint, up))
+        if (HasMoved(m_lastPoint, up) && !DragStep(up))
             UpdateWindow();
         OnDragEnd(m_hitKind, m_hitIndex, m_downPoint);
         m_dragging = false;
         return true;
     }
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEMOVE:
         if (!m_dragging)
             return wParam == 0 && HitTest(x, y);
-        const GXPointF now = ToImage(GXPointF{float(x), float(y)});
-        const GXPointF step{now.x - m_lastPoint.x, now.y - m_lastPoint.y};
-        if (m_hitKind == HitLabel) {
-            m_labelAuto = false;
-            m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
-            UpdateWindow();
-        } else {
-            GXGraphicData moved;
-            if (DragTo(m_hitKind, m_hitIndex, m_downPoint, m_lastPoint, now, moved)) {
-                if (m_hitKind == HitBody)
-                    m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
-                SetData(moved);
-            }
-        }
-        m_lastPoint = now;
+        DragStep(ToImage(GXPointF{float(x), float(y)}));
         return true;
-    }
     case WM_SETCURSOR: {
         HCURSOR cursor = nullptr;
         if (m_hitKind == HitBody || m_hitKind == HitLabel)
@@ -168,6 +158,27 @@ bool GXGraphic::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return false;
     }
+}
+
+bool GXGraphic::DragStep(const GXPointF& now)
+{
+    const GXPointF step{now.x - m_lastPoint.x, now.y - m_lastPoint.y};
+    bool changed = false;
+    if (m_hitKind == HitLabel) {
+        m_labelAuto = false;
+        m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
+        UpdateWindow();
+        changed = true;
+    } else {
+        GXGraphicData moved;
+        if (DragTo(m_hitKind, m_hitIndex, m_downPoint, m_lastPoint, now, moved)) {
+            if (m_hitKind == HitBody)
+                m_labelPosition = GXPointF{m_labelPosition.x + step.x, m_labelPosition.y + step.y};
+            changed = SetData(moved);
+        }
+    }
+    m_lastPoint = now;
+    return changed;
 }
 
 bool GXGraphic::HitTest(int x, int y)
@@ -433,7 +444,7 @@ void GXGraphic::DrawText(HDC dc, const GXString& text, bool asLabel)
     Gdiplus::SolidBrush black{Gdiplus::Color(TextShadowColour)};
     const std::wstring drawn = WithPlainLineBreaks(text.c_wstr());
     Gdiplus::RectF box;
-    graphics.MeasureString(drawn.c_str(), -1, &font, Gdiplus::RectF(0, 0, 300, 100), &box);
+    graphics.MeasureString(drawn.c_str(), -1, &font, TextLayout, &box);
     const float w = box.Width, h = box.Height;
     float x, y;
     if (asLabel) {
@@ -445,12 +456,16 @@ void GXGraphic::DrawText(HDC dc, const GXString& text, bool asLabel)
         x = m_titleAnchor.x - w + box.X;
         y = m_titleAnchor.y - h / 2 + box.Y;
     }
-    graphics.DrawString(drawn.c_str(), -1, &font, Gdiplus::RectF(x + 1, y + 1, w, h), nullptr, &black);
+    // A layout only as wide as the measured text can wrap a line that the measuring kept
+    // whole, and that line would hang below the box.
+    const Gdiplus::RectF layout(x - box.X, y - box.Y, TextLayout.Width, TextLayout.Height);
+    const Gdiplus::RectF shadowLayout(layout.X + 1, layout.Y + 1, layout.Width, layout.Height);
+    graphics.DrawString(drawn.c_str(), -1, &font, shadowLayout, nullptr, &black);
     if (asLabel) {
         Gdiplus::SolidBrush boxFill{Gdiplus::Color(LabelBoxColour)};
         graphics.FillRectangle(&boxFill, x, y, w, h);
     }
-    graphics.DrawString(drawn.c_str(), -1, &font, Gdiplus::RectF(x, y, w, h), nullptr, &green);
+    graphics.DrawString(drawn.c_str(), -1, &font, layout, nullptr, &green);
     if (asLabel)
         m_labelBox = GXGraphicBox{Trunc(x), Trunc(y), Trunc(w), Trunc(h)};
 }

@@ -151,6 +151,10 @@ protected:
     GXPoint m_titleAnchor;
 
 private:
+    // Moves what the drag holds (label, body, handle) by the way from the last mouse point to
+    // image point now, which becomes the last point; true when the graphic changed and asked
+    // for a repaint.
+    bool DragStep(const GXPointF& now);
     // Label and title text with a one-pixel shadow, laid out from a measured box.
     void DrawText(HDC dc, const GXString& text, bool asLabel);
     void DrawHandles(HDC dc);

@@ -1,12 +1,18 @@
 #include "GraphicTestDoubles.h"
+#include "core/graphics/GXGraphicAngle.h"
+#include "core/graphics/GXGraphicEllipse.h"
+#include "core/graphics/GXGraphicLength.h"
 #include "core/graphics/GXGraphicRectangle.h"
 
 #include "GXGraphicMgr.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +91,32 @@ uint32_t Over(uint32_t c, int a)
     return result;
 }
 
+// Text pixels are green: the text colour, or its anti-aliased edge over the background.
+bool IsText(uint32_t colour)
+{
+    const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return g - std::max(r, b) > 40;
+}
+
+// Text pixels inside and outside a box widened by a pixel on every side.
+struct TextPixels
+{
+    int inside = 0;
+    int outside = 0;
+};
+
+TextPixels CountText(const Canvas& canvas, const GXGraphicBox& box)
+{
+    TextPixels count;
+    for (int y = 0; y < Canvas::Height; ++y)
+        for (int x = 0; x < Canvas::Width; ++x)
+            if (IsText(canvas.At(x, y))) {
+                const bool in = x >= box.x - 1 && x <= box.x + box.width && y >= box.y - 1 && y <= box.y + box.height;
+                ++(in ? count.inside : count.outside);
+            }
+    return count;
+}
+
 // A rectangle from image (20, 20) to (60, 50), shown at twice the size from (10, 20): the
 // window box (50, 60, 80, 60).
 struct RectangleOnCanvas : ::testing::Test
@@ -99,6 +131,22 @@ struct RectangleOnCanvas : ::testing::Test
         ASSERT_TRUE(rectangle.SetPoints(PointList({{20, 20}, {60, 50}})));
         rectangle.SetImageObject(&image);
         rectangle.SetWindow(&window);
+    }
+
+    // Drags the drawn label from its middle: a move, then the release, each an offset from
+    // the press. The label's box before the drag; an empty box when there was no label.
+    GXGraphicBox DragLabel(POINT move, POINT release)
+    {
+        rectangle.Draw(canvas.Dc());
+        const GXGraphicBox label = rectangle.GetLabelBox();
+        if (label.width <= 0)
+            return label;
+        const int x = label.x + label.width / 2, y = label.y + label.height / 2;
+        EXPECT_TRUE(rectangle.OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y)));
+        EXPECT_EQ(rectangle.GetHitKind(), HitLabel);
+        EXPECT_TRUE(rectangle.OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(x + move.x, y + move.y)));
+        EXPECT_TRUE(rectangle.OnMessage(WM_LBUTTONUP, 0, At(x + release.x, y + release.y)));
+        return label;
     }
 };
 
@@ -143,14 +191,8 @@ TEST_F(RectangleOnCanvas, LabelHangsBelowTheBoxOnItsOwnBackground)
 
 TEST_F(RectangleOnCanvas, DraggedLabelKeepsItsImagePlaceUntilTheBodyMoves)
 {
-    rectangle.Draw(canvas.Dc());
-    const GXGraphicBox label = rectangle.GetLabelBox();
+    const GXGraphicBox label = DragLabel(POINT{40, 20}, POINT{40, 20});
     ASSERT_GT(label.width, 0);
-    const int x = label.x + label.width / 2, y = label.y + label.height / 2;
-    ASSERT_TRUE(rectangle.OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y)));
-    EXPECT_EQ(rectangle.GetHitKind(), HitLabel);
-    ASSERT_TRUE(rectangle.OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(x + 40, y + 20)));
-    ASSERT_TRUE(rectangle.OnMessage(WM_LBUTTONUP, 0, At(x + 40, y + 20)));
     EXPECT_EQ(rectangle.GetPoints().GetValue(0).x, 20.0f);  // the shape stays
     canvas.Clear();
     rectangle.Draw(canvas.Dc());
@@ -172,6 +214,16 @@ TEST_F(RectangleOnCanvas, DraggedLabelKeepsItsImagePlaceUntilTheBodyMoves)
     rectangle.Draw(canvas.Dc());
     EXPECT_EQ(rectangle.GetLabelBox().x, label.x + 50);
     EXPECT_EQ(rectangle.GetLabelBox().y, label.y + 26);
+}
+
+TEST_F(RectangleOnCanvas, ALabelDragEndsWhereTheButtonIsReleased)
+{
+    const GXGraphicBox label = DragLabel(POINT{10, 4}, POINT{40, 20});
+    ASSERT_GT(label.width, 0);
+    canvas.Clear();
+    rectangle.Draw(canvas.Dc());
+    EXPECT_EQ(rectangle.GetLabelBox().x, label.x + 40);
+    EXPECT_EQ(rectangle.GetLabelBox().y, label.y + 20);
 }
 
 TEST_F(RectangleOnCanvas, EmptyLabelCannotBeHitWhereItWas)
@@ -217,4 +269,57 @@ TEST(GraphicDrawing, ManagerDrawsNothingWithoutAWindowAndNothingInvisible)
     manager.SetSlicesVisible(false);  // a rectangle stays visible
     manager.Draw(canvas.Dc());
     EXPECT_FALSE(canvas.IsBlank());
+}
+
+TEST(GraphicDrawing, TheLabelBoxHoldsEveryLineOfTheLabel)
+{
+    // Large values make long statistics lines; pixel (x, y) holds 10000 + (37 x + 91 y) mod 4000.
+    FakeImage image(128, 128, 0.7, 0.7);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            image.pixels[size_t(y) * 128 + size_t(x)] = short(10000 + (37 * x + 91 * y) % 4000);
+    FakeImage ramp(128, 128, 0.7, 0.7);
+    ramp.FillRamp();
+    FakeWindow window;
+    const struct
+    {
+        const char* name;
+        std::unique_ptr<GXGraphic> graphic;
+        FakeImage* image;
+        std::vector<GXPointF> points;
+    } cases[] = {
+        {"length", std::make_unique<GXGraphicLength>(), &image, {{20, 20}, {90, 60}}},
+        {"angle", std::make_unique<GXGraphicAngle>(), &image, {{20, 20}, {60, 60}, {100, 20}}},
+        {"rectangle with large statistics", std::make_unique<GXGraphicRectangle>(), &image, {{20, 20}, {60, 50}}},
+        {"ellipse with large statistics", std::make_unique<GXGraphicEllipse>(), &image, {{20, 20}, {60, 50}}},
+        {"rectangle with small statistics", std::make_unique<GXGraphicRectangle>(), &ramp, {{20, 20}, {60, 50}}},
+        {"ellipse with small statistics", std::make_unique<GXGraphicEllipse>(), &ramp, {{20, 20}, {60, 50}}},
+        // Wholly outside the image: no pixel counts, only the area is shown.
+        {"rectangle without statistics", std::make_unique<GXGraphicRectangle>(), &image, {{-60, 20}, {-20, 50}}},
+        {"ellipse without statistics", std::make_unique<GXGraphicEllipse>(), &image, {{-60, 20}, {-20, 50}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXGraphic& graphic = *c.graphic;
+        GXArray<GXPointF> points;
+        for (const GXPointF& point : c.points)
+            points.Add(point);
+        ASSERT_TRUE(graphic.SetPoints(points));
+        graphic.SetImageObject(c.image);
+        graphic.SetWindow(&window);
+        ASSERT_FALSE(graphic.GetLabel().empty());
+        if (c.points[0].x < 0)
+            window.offsetX = 200;  // the shape outside the image is shown on the canvas
+        Canvas canvas;
+        graphic.Draw(canvas.Dc());  // lays the shape and its label out
+        canvas.Clear();
+        graphic.DrawLabel(canvas.Dc());
+        window.offsetX = 10;
+        const GXGraphicBox& box = graphic.GetLabelBox();
+        ASSERT_GT(box.width, 0) << "no font for the label";
+        const TextPixels text = CountText(canvas, box);
+        EXPECT_GT(text.inside, 20);
+        EXPECT_EQ(text.outside, 0) << "label box " << box.x << ", " << box.y << ", " << box.width << " x "
+                                   << box.height;
+    }
 }

@@ -10,6 +10,7 @@
 #include "resources/ImagoraCursors.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,15 @@ class GraphicsFixture : public ::testing::Test
         SendMouse(hwnd(), WM_LBUTTONUP, x, y);
     }
     void Hover(int x, int y) { SendMouse(hwnd(), WM_MOUSEMOVE, x, y); }
+    // Posted to the window as input arrives, then handled: a press, one move with the button
+    // held, and the release at another point.
+    void PostDrag(POINT press, POINT move, POINT release)
+    {
+        PostMessageW(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+        PostMessageW(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(move.x, move.y));
+        PostMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(release.x, release.y));
+        Pump();
+    }
     void Delete() { SendMessageW(hwnd(), WM_KEYDOWN, VK_DELETE, 0); }
 
     void ExpectPoints(IGXGraphic* graphic, std::initializer_list<GXPointF> expected)
@@ -194,6 +204,86 @@ TEST_F(GraphicsPluginTest, AnAngleOfClicksAloneHasItsVertexAtTheFirstClick)
     IGXGraphic* angle = manager().GetGraphicAt(0);
     ExpectPoints(angle, {ImageAt(101, 41), ImageAt(101, 101), ImageAt(161, 101)});
     EXPECT_NEAR(angle->GetResult().angle, 90.0, 1e-3);
+}
+
+TEST_F(GraphicsPluginTest, ADrawnShapeEndsWhereTheButtonIsReleased)
+{
+    const struct
+    {
+        GXMouseMode2D mode;
+        const char* type;
+    } shapes[] = {{GXMouseLength, "LENGTH"}, {GXMouseRectangle, "RECTANGLE"}, {GXMouseEllipse, "ELLIPSE"}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.type);
+        shown.window.SetMouseMode2D(shape.mode);
+        PostDrag({41, 61}, {81, 71}, {121, 91});
+        ASSERT_EQ(manager().GetCount(), 1);
+        IGXGraphic* graphic = manager().GetGraphicAt(0);
+        EXPECT_EQ(graphic->GetType(), shape.type);
+        ExpectPoints(graphic, {ImageAt(41, 61), ImageAt(121, 91)});
+        manager().ClearAll();
+    }
+}
+
+TEST_F(GraphicsPluginTest, AnAnglesVertexIsWhereTheButtonIsReleasedAndTheSecondArmFollowsThePointer)
+{
+    shown.window.SetMouseMode2D(GXMouseAngle);
+    PostDrag({41, 41}, {71, 101}, {101, 101});
+    GXGraphic* pending = graphics->GetPending();
+    ASSERT_NE(pending, nullptr);
+    // The second arm's end is where the pointer is.
+    Hover(161, 41);
+    ExpectPoints(pending, {ImageAt(41, 41), ImageAt(101, 101), ImageAt(161, 41)});
+    Click(161, 41);
+    ASSERT_EQ(manager().GetCount(), 1);
+    ExpectPoints(manager().GetGraphicAt(0), {ImageAt(41, 41), ImageAt(101, 101), ImageAt(161, 41)});
+    EXPECT_NEAR(manager().GetGraphicAt(0)->GetResult().angle, 90.0, 1e-3);
+}
+
+TEST_F(GraphicsPluginTest, AHandleOrBodyDragEndsWhereTheButtonIsReleased)
+{
+    // Window point = 1 + 2 x image point; a release (dx, dy) window pixels from the press moves
+    // the dragged points by (dx / 2, dy / 2).
+    const struct
+    {
+        const char* what;
+        const char* type;
+        std::vector<GXPointF> points;
+        POINT press, move, release;
+        std::vector<GXPointF> expected;
+    } cases[] = {
+        {"length, handle 1", "LENGTH", {{10, 30}, {60, 30}}, {121, 61}, {131, 71}, {141, 91}, {{10, 30}, {70, 45}}},
+        {"length, body", "LENGTH", {{10, 30}, {60, 30}}, {71, 61}, {75, 65}, {91, 81}, {{20, 40}, {70, 40}}},
+        {"angle, vertex", "ANGLE", {{10, 10}, {40, 60}, {70, 10}}, {81, 121}, {81, 141}, {81, 161},
+         {{10, 10}, {40, 80}, {70, 10}}},
+        {"angle, first end", "ANGLE", {{10, 10}, {40, 60}, {70, 10}}, {21, 21}, {11, 31}, {31, 51},
+         {{15, 25}, {40, 60}, {70, 10}}},
+        {"rectangle, handle 3", "RECTANGLE", {{20, 20}, {60, 50}}, {121, 101}, {131, 111}, {161, 121},
+         {{20, 20}, {80, 60}}},
+        {"rectangle, handle 1", "RECTANGLE", {{20, 20}, {60, 50}}, {121, 41}, {125, 35}, {141, 21},
+         {{20, 10}, {70, 50}}},
+        {"rectangle, body", "RECTANGLE", {{20, 20}, {60, 50}}, {81, 41}, {85, 45}, {101, 61}, {{30, 30}, {70, 60}}},
+        {"ellipse, handle 0", "ELLIPSE", {{20, 20}, {60, 50}}, {41, 41}, {35, 35}, {21, 31}, {{10, 15}, {60, 50}}},
+        {"ellipse, body", "ELLIPSE", {{20, 20}, {60, 50}}, {81, 41}, {85, 45}, {101, 61}, {{30, 30}, {70, 60}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GXArray<GXPointF> points;
+        for (const GXPointF& point : c.points)
+            points.Add(point);
+        IGXGraphic* graphic = manager().AddGraphic(c.type, points, false);
+        ASSERT_NE(graphic, nullptr);
+        shown.Paint(); // lays out the handles and the body
+        PostDrag(c.press, c.move, c.release);
+        ASSERT_EQ(manager().GetCount(), 1);
+        const GXArray<GXPointF>& moved = graphic->GetPoints();
+        ASSERT_EQ(moved.GetLength(), int(c.expected.size()));
+        for (int i = 0; i < moved.GetLength(); ++i) {
+            EXPECT_FLOAT_EQ(moved.GetValue(i).x, c.expected[size_t(i)].x) << "point " << i;
+            EXPECT_FLOAT_EQ(moved.GetValue(i).y, c.expected[size_t(i)].y) << "point " << i;
+        }
+        manager().ClearAll();
+    }
 }
 
 // Brute-force mean in Hounsfield units (CT_small: Rescale Slope 1, Intercept -1024) of the
