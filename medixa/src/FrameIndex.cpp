@@ -69,7 +69,7 @@ std::vector<bool> CodestreamStarts(const std::vector<DcmPixelItem*>& items, Fram
 }
 
 // Whether the item ends with the end marker of a JPEG or JPEG 2000 codestream (FF D9), or with
-// it and a pad byte.
+// it and a pad byte (whatever its value: DCMTK's JPEG-LS encoder leaves one that is not 0).
 bool EndsCodestream(DcmPixelItem& item, PixelItemReader& reader)
 {
     const uint32_t length = item.getLength();
@@ -78,8 +78,7 @@ bool EndsCodestream(DcmPixelItem& item, PixelItemReader& reader)
     if (size < 2 || reader.Read(item, length - size, tail, size) != size)
         return false;
     const uint8_t* end = tail + size;
-    return (end[-2] == 0xFF && end[-1] == 0xD9) ||
-           (size == 3 && end[-3] == 0xFF && end[-2] == 0xD9 && end[-1] == 0);
+    return (end[-2] == 0xFF && end[-1] == 0xD9) || (size == 3 && end[-3] == 0xFF && end[-2] == 0xD9);
 }
 
 // The items where the frames start by the Basic Offset Table, when it agrees with the fragments:
