@@ -164,10 +164,10 @@ TEST_P(JpegFrameStarts, FramesAfterACodestreamThatCannotBeFollowedAreRefused)
         EXPECT_FALSE(DecodedImage(path, frame).decoded) << "frame " << frame;
 }
 
-// pydicom's JPEG and JPEG-LS images, whose codestreams were written by other encoders (with
-// application segments, restart markers, colour transforms): each made a file of 3 frames of
-// its codestream with a thumbnail that starts a fragment, each frame followed to its end of
-// image and decoded as the image's one frame.
+// pydicom's JPEG, JPEG-LS and JPEG 2000 images, whose codestreams were written by other encoders
+// (with application segments, restart markers, colour transforms, tile-parts): each made a file
+// of 3 frames of its codestream with a thumbnail that starts a fragment, each frame followed to
+// its end and decoded as the image's one frame.
 class RealCodestreams : public ::testing::TestWithParam<const char*>
 {
 };
@@ -183,10 +183,12 @@ TEST_P(RealCodestreams, AreFollowedToTheirEndOfImage)
         codestream.insert(codestream.end(), fragment.begin(), fragment.end());
     ASSERT_GT(codestream.size(), 4u);
 
-    const Bytes thumbnail{0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xD9};
+    const bool j2k = codestream[0] == 0xFF && codestream[1] == 0x4F;
+    const Bytes thumbnail = j2k ? EncodeJ2kLossless(std::vector<uint32_t>(64, 0), 8, 8, 8)
+                                : Bytes{0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xD9};
     std::vector<Bytes> fragments;
     for (int frame = 0; frame < 3; ++frame) {
-        const std::vector<Bytes> pieces = WithThumbnail(codestream, thumbnail, 2);
+        const std::vector<Bytes> pieces = WithThumbnail(codestream, thumbnail, 2, j2k);
         fragments.insert(fragments.end(), pieces.begin(), pieces.end());
     }
     DcmFileFormat file;
@@ -200,16 +202,15 @@ TEST_P(RealCodestreams, AreFollowedToTheirEndOfImage)
         EXPECT_TRUE(SameBytes(expectedFrame, DecodedFrame(path, frame))) << "frame " << frame;
 }
 
-INSTANTIATE_TEST_SUITE_P(TestFiles, RealCodestreams,
-                         ::testing::Values("JPEG-lossy.dcm", "JPGExtended.dcm",
-                                           "MR_small_jpeg_ls_lossless.dcm", "SC_jpeg_no_color_transform.dcm",
-                                           "SC_rgb_dcmtk_+eb+cr.dcm", "SC_rgb_dcmtk_+eb+cy+s4.dcm",
-                                           "SC_jpeg_no_color_transform_2.dcm", "SC_rgb_jpeg_app14_dcmd.dcm",
-                                           "SC_rgb_jpeg_gdcm.dcm", "SC_rgb_jpeg_lossy_gdcm.dcm",
-                                           "SC_rgb_small_odd_jpeg.dcm"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return NamePart(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    TestFiles, RealCodestreams,
+    ::testing::Values("JPEG-lossy.dcm", "JPGExtended.dcm", "MR_small_jpeg_ls_lossless.dcm",
+                      "SC_jpeg_no_color_transform.dcm", "SC_rgb_dcmtk_+eb+cr.dcm",
+                      "SC_rgb_dcmtk_+eb+cy+s4.dcm", "SC_jpeg_no_color_transform_2.dcm",
+                      "SC_rgb_jpeg_app14_dcmd.dcm", "SC_rgb_jpeg_gdcm.dcm", "SC_rgb_jpeg_lossy_gdcm.dcm",
+                      "SC_rgb_small_odd_jpeg.dcm", "693_J2KI.dcm", "J2K_pixelrep_mismatch.dcm",
+                      "MR_small_jp2klossless.dcm", "JPEG2000.dcm", "SC_rgb_gdcm_KY.dcm"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return NamePart(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Codecs, JpegFrameStarts, ::testing::ValuesIn(kFrameCodecs),
                          [](const ::testing::TestParamInfo<CodecCase>& info) { return info.param.name; });
