@@ -172,6 +172,25 @@ class RealCodestreams : public ::testing::TestWithParam<const char*>
 {
 };
 
+// A JPEG 2000 codestream of one tile-part with that tile-part's length (Psot) set to 0, "to the
+// end of the codestream"; empty for other codestreams (pydicom's JPEG 2000 images are all of one).
+Bytes WithTilePartToTheEnd(Bytes codestream)
+{
+    const Bytes startOfTilePart{0xFF, 0x90};
+    const size_t at = size_t(
+        std::search(codestream.begin(), codestream.end(), startOfTilePart.begin(), startOfTilePart.end()) -
+        codestream.begin());
+    if (at + 10 > codestream.size())
+        return {};
+    const uint32_t length = uint32_t(codestream[at + 6]) << 24 | uint32_t(codestream[at + 7]) << 16 |
+                            uint32_t(codestream[at + 8]) << 8 | codestream[at + 9];
+    const size_t endOfCodestream = codestream.size() - (codestream.back() == 0xD9 ? 2 : 3);
+    if (at + length != endOfCodestream)
+        return {};
+    std::fill(codestream.begin() + std::ptrdiff_t(at) + 6, codestream.begin() + std::ptrdiff_t(at) + 10, 0);
+    return codestream;
+}
+
 TEST_P(RealCodestreams, AreFollowedToTheirEndOfImage)
 {
     const std::string original = TestFile(GetParam());
@@ -186,20 +205,28 @@ TEST_P(RealCodestreams, AreFollowedToTheirEndOfImage)
     const bool j2k = codestream[0] == 0xFF && codestream[1] == 0x4F;
     const Bytes thumbnail = j2k ? EncodeJ2kLossless(std::vector<uint32_t>(64, 0), 8, 8, 8)
                                 : Bytes{0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xD9};
-    std::vector<Bytes> fragments;
-    for (int frame = 0; frame < 3; ++frame) {
-        const std::vector<Bytes> pieces = WithThumbnail(codestream, thumbnail, 2, j2k);
-        fragments.insert(fragments.end(), pieces.begin(), pieces.end());
+    // A JPEG 2000 tile-part that runs to the end of the codestream is followed to its end too.
+    const Bytes toTheEnd = j2k ? WithTilePartToTheEnd(codestream) : Bytes();
+    ASSERT_EQ(j2k, !toTheEnd.empty());
+    for (const Bytes* frameCodestream : std::vector<const Bytes*>{&codestream, &toTheEnd}) {
+        if (frameCodestream->empty())
+            continue;
+        std::vector<Bytes> fragments;
+        for (int frame = 0; frame < 3; ++frame) {
+            const std::vector<Bytes> pieces = WithThumbnail(*frameCodestream, thumbnail, 2, j2k);
+            fragments.insert(fragments.end(), pieces.begin(), pieces.end());
+        }
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(original.c_str()).good());
+        DcmDataset& dataset = *file.getDataset();
+        const E_TransferSyntax syntax = dataset.getOriginalXfer();
+        dataset.putAndInsertString(DCM_NumberOfFrames, "3");
+        DicomFixture::PutFragments(dataset, syntax, fragments, {});
+        const std::string path = DicomFixture::SaveFile(file, syntax);
+        for (unsigned long frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(SameBytes(expectedFrame, DecodedFrame(path, frame)))
+                << "frame " << frame << (frameCodestream == &codestream ? "" : ", tile-part to the end");
     }
-    DcmFileFormat file;
-    ASSERT_TRUE(file.loadFile(original.c_str()).good());
-    DcmDataset& dataset = *file.getDataset();
-    const E_TransferSyntax syntax = dataset.getOriginalXfer();
-    dataset.putAndInsertString(DCM_NumberOfFrames, "3");
-    DicomFixture::PutFragments(dataset, syntax, fragments, {});
-    const std::string path = DicomFixture::SaveFile(file, syntax);
-    for (unsigned long frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(SameBytes(expectedFrame, DecodedFrame(path, frame))) << "frame " << frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(
