@@ -1,14 +1,12 @@
 #include "FrameIndex.h"
 
+#include "CodestreamWalk.h"
 #include "J2kDecoder.h"
-#include "JpegCodestreamWalk.h"
 
 #include <dcmtk/dcmdata/dcistrmf.h>
 #include <dcmtk/ofstd/offile.h>
 
 #include <algorithm>
-
-namespace {
 
 // Reads the values of pixel items: from memory where DCMTK holds them, else from the file,
 // which stays open for every item (DCMTK's own partial read opens it again for each item,
@@ -38,6 +36,8 @@ class PixelItemReader
     OFFile m_file; // the items of a sequence are all in one file
 };
 
+namespace {
+
 // Whether a fragment's first bytes start a JPEG or JPEG-LS codestream: a start of image marker
 // followed by another marker.
 bool StartsJpeg(const uint8_t* data, size_t size)
@@ -45,17 +45,40 @@ bool StartsJpeg(const uint8_t* data, size_t size)
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+// Whether a fragment of length bytes, whose first are head, starts a codestream: its first bytes
+// do, or it holds only the start marker.
+bool StartsCodestream(const uint8_t* head, size_t read, uint32_t length, FrameMarkers markers)
+{
+    const uint8_t startCode = markers == FrameMarkers::Jpeg ? 0xD8 : 0x4F;
+    if (length == 2)
+        return read == 2 && head[0] == 0xFF && head[1] == startCode;
+    return markers == FrameMarkers::Jpeg ? StartsJpeg(head, read) : StartsJ2k(head, read);
+}
+
 // Which items start a codestream, read from the first bytes of each.
-std::vector<bool> CodestreamStarts(const std::vector<DcmPixelItem*>& items, FrameMarkers markers)
+std::vector<bool> CodestreamStarts(const std::vector<DcmPixelItem*>& items, FrameMarkers markers,
+                                   PixelItemReader& reader)
 {
     std::vector<bool> starts(items.size(), false);
-    PixelItemReader reader;
     for (size_t i = 1; i < items.size(); ++i) {
         uint8_t head[12] = {};
         const size_t read = reader.Read(*items[i], 0, head, sizeof(head));
-        starts[i] = markers == FrameMarkers::Jpeg ? StartsJpeg(head, read) : StartsJ2k(head, read);
+        starts[i] = StartsCodestream(head, read, items[i]->getLength(), markers);
     }
     return starts;
+}
+
+// Whether the item ends with the end marker of a JPEG or JPEG 2000 codestream (FF D9), or with
+// it and a pad byte (whatever its value: DCMTK's JPEG-LS encoder leaves one that is not 0).
+bool EndsCodestream(DcmPixelItem& item, PixelItemReader& reader)
+{
+    const uint32_t length = item.getLength();
+    uint8_t tail[3] = {};
+    const uint32_t size = std::min<uint32_t>(length, sizeof(tail));
+    if (size < 2 || reader.Read(item, length - size, tail, size) != size)
+        return false;
+    const uint8_t* end = tail + size;
+    return (end[-2] == 0xFF && end[-1] == 0xD9) || (size == 3 && end[-3] == 0xFF && end[-2] == 0xD9);
 }
 
 // The items where the frames start by the Basic Offset Table, when it agrees with the fragments:
@@ -117,16 +140,11 @@ bool FrameIndex::Find(DcmPixelSequence& sequence, FrameMarkers markers, uint32_t
     if (m_sequence != &sequence || m_itemCount != sequence.card() || m_markers != markers ||
         m_frames != frames)
         Build(sequence, markers, frames);
-    Span span{0, 0};
-    if (frame < m_spans.size())
-        span = m_spans[frame];
-    else if (!CheckedTableSpan(frame, span)) {
-        while (frame >= m_spans.size() && m_following)
-            FollowNextFrame();
-        if (frame >= m_spans.size())
-            return false;
-        span = m_spans[frame];
-    }
+    while (frame >= m_spans.size() && m_following)
+        FollowNextFrame();
+    if (frame >= m_spans.size())
+        return false;
+    const Span span = m_spans[frame];
     found.first = span.first;
     found.items.assign(m_items.begin() + std::ptrdiff_t(span.first),
                        m_items.begin() + std::ptrdiff_t(span.end));
@@ -140,7 +158,6 @@ void FrameIndex::Reset()
     m_items.clear();
     m_startsCodestream.clear();
     m_spans.clear();
-    m_tableSpans.clear();
     m_following = false;
 }
 
@@ -153,7 +170,6 @@ void FrameIndex::Build(DcmPixelSequence& sequence, FrameMarkers markers, uint32_
     m_items = PixelItems(sequence);
     m_startsCodestream.clear();
     m_spans.clear();
-    m_tableSpans.clear();
     m_following = false;
     if (m_items.size() < 2 || frames == 0)
         return;
@@ -166,33 +182,26 @@ void FrameIndex::Build(DcmPixelSequence& sequence, FrameMarkers markers, uint32_
             m_spans.push_back({i, i + 1});
         return;
     }
-    const std::vector<size_t> byTable = FrameStartsByTable(m_items, frames);
+    const std::vector<Span> byTable = SpansFromStarts(FrameStartsByTable(m_items, frames));
     if (markers == FrameMarkers::None) {
-        m_spans = SpansFromStarts(byTable);
+        m_spans = byTable;
         return;
     }
-    m_startsCodestream = CodestreamStarts(m_items, markers);
+    PixelItemReader reader;
+    m_startsCodestream = CodestreamStarts(m_items, markers, reader);
+    if (!byTable.empty() && TableAgreesWithCodestreams(byTable, reader)) {
+        m_spans = byTable;
+        return;
+    }
     std::vector<size_t> byMarker;
     for (size_t i = 1; i < m_items.size(); ++i)
         if (m_startsCodestream[i])
             byMarker.push_back(i);
     if (byMarker.size() == frames) {
-        m_spans = SpansFromStarts(byMarker); // a table that agrees with the fragments says the same
+        m_spans = SpansFromStarts(byMarker);
         return;
     }
-    const bool tableAtStarts =
-        !byTable.empty() &&
-        std::all_of(byTable.begin(), byTable.end(), [this](size_t i) { return m_startsCodestream[i]; });
-    if (markers == FrameMarkers::Jpeg2000) {
-        m_spans = SpansFromStarts(tableAtStarts ? byTable : byMarker);
-        return;
-    }
-    // More or fewer codestream starts than frames: a table is checked frame by frame, and frames
-    // are followed from the first one where there is none or it proves wrong.
-    if (tableAtStarts) {
-        m_tableSpans = SpansFromStarts(byTable);
-        m_tableChecked.assign(m_tableSpans.size(), false);
-    }
+    // More or fewer codestream starts than frames: frames are followed from the first.
     m_following = m_startsCodestream[1];
     m_nextStart = 1;
 }
@@ -205,36 +214,33 @@ std::vector<FrameIndex::Span> FrameIndex::SpansFromStarts(const std::vector<size
     return spans;
 }
 
-bool FrameIndex::CheckedTableSpan(uint32_t frame, Span& span)
+bool FrameIndex::TableAgreesWithCodestreams(const std::vector<Span>& spans, PixelItemReader& reader) const
 {
-    if (frame >= m_tableSpans.size())
-        return false;
-    if (!m_tableChecked[frame]) {
-        // The frame's codestream must end in its last fragment.
-        if (CodestreamEnd(m_tableSpans[frame].first) != m_tableSpans[frame].end) {
-            m_tableSpans.clear(); // the table is wrong
+    for (const Span& span : spans) {
+        if (!m_startsCodestream[span.first] || !EndsCodestream(*m_items[span.end - 1], reader))
             return false;
-        }
-        m_tableChecked[frame] = true;
+        const auto starts = m_startsCodestream.begin();
+        const bool startsAnother =
+            std::count(starts + std::ptrdiff_t(span.first) + 1, starts + std::ptrdiff_t(span.end), true) > 0;
+        if (startsAnother && CodestreamEnd(span.first, reader) != span.end)
+            return false;
     }
-    span = m_tableSpans[frame];
     return true;
 }
 
-size_t FrameIndex::CodestreamEnd(size_t first) const
+size_t FrameIndex::CodestreamEnd(size_t first, PixelItemReader& reader) const
 {
-    JpegCodestreamWalk walk;
-    PixelItemReader reader;
+    CodestreamWalk walk(m_markers == FrameMarkers::Jpeg2000);
     std::vector<uint8_t> buffer(size_t(1) << 16);
     for (size_t i = first; i < m_items.size(); ++i) {
         const uint32_t length = m_items[i]->getLength();
         for (uint32_t offset = 0; offset < length;) {
             const size_t read = reader.Read(*m_items[i], offset, buffer.data(), buffer.size());
-            const JpegCodestreamWalk::Result result =
-                read == 0 ? JpegCodestreamWalk::Result::Broken : walk.Take(buffer.data(), read);
-            if (result == JpegCodestreamWalk::Result::Broken)
+            const CodestreamWalk::Result result =
+                read == 0 ? CodestreamWalk::Result::Broken : walk.Take(buffer.data(), read);
+            if (result == CodestreamWalk::Result::Broken)
                 return 0;
-            if (result == JpegCodestreamWalk::Result::Ended)
+            if (result == CodestreamWalk::Result::Ended)
                 return i + 1;
             offset += uint32_t(read);
         }
@@ -244,7 +250,8 @@ size_t FrameIndex::CodestreamEnd(size_t first) const
 
 void FrameIndex::FollowNextFrame()
 {
-    const size_t end = CodestreamEnd(m_nextStart);
+    PixelItemReader reader;
+    const size_t end = CodestreamEnd(m_nextStart, reader);
     m_following = false;
     if (end == 0)
         return;

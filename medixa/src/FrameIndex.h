@@ -24,23 +24,26 @@ struct FrameItems
     std::vector<DcmPixelItem*> items;
 };
 
+class PixelItemReader;
+
 // Where the frames of an encapsulated Pixel Data lie among its pixel items: found once for a
-// sequence and kept, so that reading a frame costs the same whichever frame it is. A frame
-// whose place is not sure is not found, so that no frame is read from another's fragments.
-// The places come from the first of these that holds:
+// sequence and kept, so that reading a frame costs the same whichever frame it is and whatever
+// was read before it. A frame whose place is not sure is not found, so that no frame is read
+// from another's fragments. The places come from the first of these that holds:
 // - one frame: all fragments; as many fragments as frames: one each;
-// - RLE: the offset table, when it agrees with the fragments: an entry for each frame, the
-//   first 0, each at the start of a fragment after the one before;
-// - as many fragments starting a codestream as frames: a frame at each (an offset table that
-//   agrees with the fragments, each entry at a codestream start, says the same);
-// - JPEG 2000: such a table, else a frame at each codestream start, in order;
-// - JPEG with more or fewer codestream starts than frames (bytes of a start of image begin a
-//   fragment inside a segment, as a thumbnail in an application segment does): such a table,
-//   each frame checked when first asked for: its codestream followed through its segments and
-//   scans to its end of image, which must lie in the frame's last fragment. Without a table, or
-//   once it proves wrong, each frame is followed so from the first fragment on; the next frame
-//   starts at the next fragment, which must start a codestream. Frames are followed as far as
-//   they are asked for, and no further than a codestream that cannot be followed.
+// - the offset table, when it agrees with the fragments: an entry for each frame, the first 0,
+//   each at the start of a fragment after the one before; for JPEG and JPEG 2000 also each at
+//   a fragment that starts a codestream, each frame's last fragment ending with the end marker
+//   (FF D9, a pad byte allowed), and a frame whose fragments start more than one codestream
+//   (a thumbnail in a segment, the codestream cut just before it) followed to its end, which
+//   must lie in its last fragment;
+// - as many fragments starting a codestream as frames: a frame at each;
+// - JPEG and JPEG 2000 otherwise: each frame followed from the first fragment on through its
+//   segments and coded data to its end; the next frame starts at the next fragment, which must
+//   start a codestream. Frames are followed as far as they are asked for, and no further than
+//   a codestream that cannot be followed (a JP2 file's boxes are not followed).
+// A fragment starts a codestream when its first bytes do, or when it holds only the start
+// marker: a fragment may end anywhere in a codestream.
 class FrameIndex
 {
   public:
@@ -61,13 +64,12 @@ class FrameIndex
 
     void Build(DcmPixelSequence& sequence, FrameMarkers markers, uint32_t frames);
     std::vector<Span> SpansFromStarts(const std::vector<size_t>& starts) const;
-    // The frame's span by the offset table once its codestream is seen to fill it; false, and
-    // the table dropped, when it does not.
-    bool CheckedTableSpan(uint32_t frame, Span& span);
-    // The item after the one where the JPEG codestream that starts at item first ends; 0 when
-    // it does not end.
-    size_t CodestreamEnd(size_t first) const;
-    // Follows the JPEG frame that starts at m_nextStart to its end.
+    // Whether the frames by the offset table are codestreams that end where the table says.
+    bool TableAgreesWithCodestreams(const std::vector<Span>& spans, PixelItemReader& reader) const;
+    // The item after the one where the codestream that starts at item first ends; 0 when it
+    // does not end.
+    size_t CodestreamEnd(size_t first, PixelItemReader& reader) const;
+    // Follows the frame that starts at m_nextStart to its end.
     void FollowNextFrame();
 
     std::mutex m_mutex;
@@ -78,9 +80,7 @@ class FrameIndex
     std::vector<DcmPixelItem*> m_items;
     std::vector<bool> m_startsCodestream; // by item
     std::vector<Span> m_spans;            // the frames found, from the first on
-    std::vector<Span> m_tableSpans;       // JPEG frames by a table still to be checked
-    std::vector<bool> m_tableChecked;     // by frame
-    bool m_following = false;             // JPEG frames are still to be followed from m_nextStart
+    bool m_following = false;             // frames are still to be followed from m_nextStart
     size_t m_nextStart = 0;
 };
 

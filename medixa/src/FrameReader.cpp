@@ -157,16 +157,9 @@ DcmPixelSequence* EncapsulatedSequence(DcmPixelData& pixels, E_TransferSyntax sy
     return sequence;
 }
 
-// The pixel items of the encapsulated pixel data; empty when there are none.
-std::vector<DcmPixelItem*> EncapsulatedItems(DcmPixelData& pixels, E_TransferSyntax syntax)
-{
-    DcmPixelSequence* sequence = EncapsulatedSequence(pixels, syntax);
-    return sequence ? PixelItems(*sequence) : std::vector<DcmPixelItem*>();
-}
-
 // The pixel items that hold frame, by the frame index of the dataset.
-bool LocateFrame(DcmPixelData& pixels, E_TransferSyntax syntax, FrameMarkers markers, const PixelModule& module,
-                 uint32_t frame, FrameIndex& index, FrameItems& found)
+bool LocateFrame(DcmPixelData& pixels, E_TransferSyntax syntax, FrameMarkers markers,
+                 const PixelModule& module, uint32_t frame, FrameIndex& index, FrameItems& found)
 {
     DcmPixelSequence* sequence = EncapsulatedSequence(pixels, syntax);
     return sequence && frame < module.frames && index.Find(*sequence, markers, module.frames, frame, found) &&
@@ -275,23 +268,17 @@ Uint32 RleFrameFragment(DcmPixelData& pixels, const PixelModule& module, uint32_
     return Uint32(first.index);
 }
 
-// A JPEG or JPEG-LS frame that agrees with the dataset. One whose codestream lies in several
-// pixel items goes to the decoder joined into one item: DCMTK's decoders fetch a frame's items
-// one after the other by index, each time walking the sequence from its start, which made a
-// frame of 100,000 items take up to a minute.
+// A JPEG or JPEG-LS frame that agrees with the dataset. Its items go to the decoder joined into
+// one item of a sequence of its own: DCMTK's decoders fetch a frame's items one after the other
+// by index, each time walking the sequence from its start (which made a frame of 100,000 items
+// take up to a minute), and, given the frame's first item, take the items after it that do not
+// start with a start of image as the frame's too (a fragment of the start marker alone).
 bool ReadJpegFrame(DcmItem& dataset, DcmPixelData& pixels, E_TransferSyntax syntax, const PixelModule& module,
                    uint32_t frame, FrameIndex& index, RawFrame& raw)
 {
     FrameItems found;
     if (!LocateFrame(pixels, syntax, FrameMarkers::Jpeg, module, frame, index, found))
         return false;
-    if (found.items.size() == 1) {
-        DcmPixelItem& item = *found.items.front();
-        Uint8* data = nullptr;
-        return item.getUint8Array(data).good() && JpegFrameAgrees(data, item.getLength(), module) &&
-               ReadCodecFrame(dataset, pixels, module, frame, Uint32(found.first), raw);
-    }
-
     std::vector<Uint8> codestream;
     if (!JoinFragments(found.items, codestream) ||
         !JpegFrameAgrees(codestream.data(), codestream.size(), module))
@@ -369,23 +356,13 @@ E_TransferSyntax EncapsulatingSyntax(DcmPixelData& pixels)
     return syntax != EXS_Unknown && DcmXfer(syntax).isEncapsulated() ? syntax : EXS_Unknown;
 }
 
-// Encapsulated frames: one for each offset of the Basic Offset Table that points into the
-// fragments, or without a table at most one for each fragment (no fragment holds two frames).
+// Encapsulated frames: at most one for each fragment (no fragment holds two frames). An offset
+// table does not count them: Number of Frames does, and a frame the fragments cannot place is
+// refused on its own.
 uint64_t EncapsulatedFramesHeld(DcmPixelData& pixels, E_TransferSyntax syntax)
 {
-    const std::vector<DcmPixelItem*> items = EncapsulatedItems(pixels, syntax);
-    if (items.size() < 2)
-        return 0;
-    const uint64_t fragments = items.size() - 1;
-    const std::vector<uint32_t> offsets = BasicOffsetTable(items);
-    if (offsets.empty())
-        return fragments;
-    uint64_t fragmentBytes = 0;
-    for (size_t i = 1; i < items.size(); ++i)
-        fragmentBytes += 8 + uint64_t(items[i]->getLength());
-    const uint64_t listed = uint64_t(std::count_if(
-        offsets.begin(), offsets.end(), [fragmentBytes](uint32_t offset) { return offset < fragmentBytes; }));
-    return std::min<uint64_t>(listed, fragments);
+    const DcmPixelSequence* sequence = EncapsulatedSequence(pixels, syntax);
+    return sequence && sequence->card() > 1 ? sequence->card() - 1 : 0;
 }
 
 } // namespace

@@ -26,5 +26,5 @@ struct RawFrame
 bool ReadFrame(DcmItem& dataset, const PixelModule& module, uint32_t frame, FrameIndex& index, RawFrame& raw);
 
 // The frames of the dataset's Pixel Data, at most module.frames: whole frames in the length
-// of native data; frames listed by the offset table, or fragments, of encapsulated data.
+// of native data; at most one for each fragment of encapsulated data.
 uint32_t FramesHeld(DcmItem& dataset, const PixelModule& module);

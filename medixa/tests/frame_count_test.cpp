@@ -50,6 +50,7 @@ const GeneratedCase generatedCases[] = {
     {"NoPixelData", "3", [](DicomFixture&) {}, 0},
     {"OffsetTableReachingPastTheFragments", "4", Fragments(2, {0, 18, 36, 54}), 2},
     {"OffsetTableOfAllFrames", "4", Fragments(4, {0, 18, 36, 54}), 4},
+    {"OffsetTableOfFewerEntriesThanFrames", "4", Fragments(4, {0}), 4},
     {"FewerFragmentsThanFrames", "3", Fragments(2, {}), 2},
     {"MoreFragmentsThanFrames", "2", Fragments(5, {}), 2},
     {"FragmentsOfOneFrame", nullptr, Fragments(3, {}), 1},

@@ -501,14 +501,27 @@ def even_pieces(data, parts):
     return [data[i * step:(i + 1) * step if i + 1 < parts else len(data)] for i in range(parts)]
 
 
+def comment_head(codestream, content_length):
+    """The codestream's first bytes up to a comment segment of content_length bytes at the first
+    place one may go (JPEG: after the start of image; JPEG 2000: after the SIZ segment, with a
+    filler byte where that makes the head even), and where in the codestream the head stops."""
+    j2k = codestream[:2] == b"\xff\x4f"
+    place = 4 + struct.unpack(">H", codestream[4:6])[0] if j2k else 2
+    fields = 4 if j2k else 2  # the length, and JPEG 2000's kind of comment (binary)
+    filler = (place + 2 + fields) % 2
+    head = (codestream[:place] + (b"\xff\x64" if j2k else b"\xff\xfe") +
+            struct.pack(">H", fields + filler + content_length) + b"\0\0" * j2k + b"\0" * filler)
+    return head, place
+
+
 def frame_pieces(codestream, parts, thumbnail):
     """A frame's codestream in parts fragments. With a thumbnail, the codestream holds itself
-    again in a comment segment after its start of image, and its second fragment starts with
-    the copy's start of image, as a frame's first fragment does."""
+    again in a comment segment, and its second fragment starts with the copy's start marker, as
+    a frame's first fragment does."""
     if not thumbnail:
         return even_pieces(codestream, parts)
-    head = codestream[:2] + b"\xff\xfe" + struct.pack(">H", len(codestream) + 2)
-    return [head] + even_pieces(codestream + codestream[2:], parts - 1)
+    head, place = comment_head(codestream, len(codestream))
+    return [head] + even_pieces(codestream + codestream[place:], parts - 1)
 
 
 def frames_with_table(frames, parts, thumbnails, table):
@@ -525,6 +538,37 @@ def frames_with_table(frames, parts, thumbnails, table):
         else:
             entries = [0] + [f * frame_size - 8 - len(pieces[-1]) for f in range(1, frames)]
         return item(struct.pack(f"<{len(entries)}I", *entries)) + b"".join(item(p) for p in pieces) * frames
+
+    def mutate(ds):
+        ds.NumberOfFrames = frames
+        fragments_mutation(transform)(ds)
+
+    return mutate
+
+
+def placed_frames(frames, cuts, table):
+    """The one frame's codestream as frames frames, frame f cut as cuts[f] says: "whole",
+    "halves", "start alone" (a fragment of the start marker alone, then the rest) or "thumbnail"
+    (three fragments, see frame_pieces); table: "none", "right" (each frame's first fragment),
+    "one entry" or "frame 3 at a thumbnail" (right but for frame 3's entry, at frame 2's second
+    fragment)."""
+    def transform(fragments):
+        codestream = b"".join(fragments)
+        codestream += b"\0" * (len(codestream) % 2)
+        cut_as = {"whole": lambda: [codestream], "halves": lambda: even_pieces(codestream, 2),
+                  "start alone": lambda: [codestream[:2], codestream[2:]],
+                  "thumbnail": lambda: frame_pieces(codestream, 3, True)}
+        pieces, starts, position = [], [], 0
+        for cut in cuts:
+            for number, piece in enumerate(cut_as[cut]()):
+                starts.append((position, number))
+                pieces.append(piece)
+                position += 8 + len(piece)
+        entries = [at for at, number in starts if number == 0]
+        if table == "frame 3 at a thumbnail":
+            entries[3] = next(at for at in (a for a, n in starts if n == 1) if entries[2] < at < entries[3])
+        entries = {"none": [], "one entry": entries[:1]}.get(table, entries)
+        return item(struct.pack(f"<{len(entries)}I", *entries)) + b"".join(item(p) for p in pieces)
 
     def mutate(ds):
         ds.NumberOfFrames = frames
@@ -696,6 +740,17 @@ def known_kinds(sources):
             label = f"6 frames of {parts} fragments{', thumbnails' if thumbnails else ''}, offset table {table}"
             kinds.append((f"{name} {label}", with_source(sources, name, label,
                                                          [frames_with_table(6, parts, thumbnails, table)])))
+    # Frames of every codec whose fragments start a codestream inside a frame (a thumbnail) or
+    # hold only a start marker, under tables right and wrong ("mixed": as placed_frames says).
+    mixed = ["whole", "thumbnail", "whole", "start alone", "halves", "whole"]
+    for name in ("SC_rgb_jpeg_dcmtk.dcm", "SC_rgb_jpeg_gdcm.dcm", "MR_small_jpeg_ls_lossless.dcm",
+                 "MR_small_jp2klossless.dcm"):
+        for cut, cuts, table in (("mixed", mixed, "right"), ("mixed", mixed, "none"),
+                                 ("start alone", ["start alone"] * 6, "right"),
+                                 ("thumbnail", ["thumbnail"] * 6, "frame 3 at a thumbnail"),
+                                 ("halves", ["halves"] * 6, "one entry")):
+            label = f"6 frames cut {cut}, offset table {table}"
+            kinds.append((f"{name} {label}", with_source(sources, name, label, [placed_frames(6, cuts, table)])))
     # Pixel Data ends the file but for an element of length 0 or bytes that make no element.
     for label, tail in (("trailing padding of length 0", header(0xFFFCFFFC, "OB", 0, True)),
                         ("signatures sequence of length 0", header(0xFFFAFFFA, "SQ", 0, True)),
