@@ -68,10 +68,9 @@ class GXDcmUtil
     static bool GetImageInputData(GXDcmDataset* dataset, DcmImageInputData* data, unsigned long frame);
 
     // The frames of the dataset: Number of Frames (1 when absent), bounded by the frames its
-    // Pixel Data holds (native: whole frames in its length; encapsulated: the frames its
-    // offset table lists, or one a fragment), but at least the first frame of a dataset with
-    // Pixel Data, decodable or not. 0 without a Pixel Data value or for Number of Frames
-    // below 1.
+    // Pixel Data holds (native: whole frames in its length, none when it is shorter than one;
+    // encapsulated: at most one a fragment). A pixel layout this library cannot read keeps
+    // its first frame. 0 without a Pixel Data value or for Number of Frames below 1.
     static unsigned long GetFrameCount(GXDcmDataset* dataset);
 
     // Stored values of a grey record as 16-bit values (clamped to the 16-bit range): into

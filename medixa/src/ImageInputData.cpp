@@ -56,6 +56,6 @@ unsigned long GXDcmUtil::GetFrameCount(GXDcmDataset* dataset)
         return 0;
     DcmItem& item = GXDcmAccess::Item(*dataset);
     PixelModule module;
-    const uint32_t held = ReadPixelModule(item, module) ? FramesHeld(item, module) : 0;
-    return std::min<unsigned long>(unsigned(claimed), std::max<uint32_t>(held, 1));
+    const uint32_t held = ReadPixelModule(item, module) ? FramesHeld(item, module) : 1;
+    return std::min<unsigned long>(unsigned(claimed), held);
 }

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +49,7 @@ public:
     }
 
     DcmDataset& Dataset() { return *m_file.getDataset(); }
+    DcmFileFormat& File() { return m_file; }
 
     void SetNativePixels(const Bytes& bytes)
     {
@@ -120,6 +123,36 @@ inline std::string WithValues(const char* file, std::initializer_list<std::pair<
         if (value)
             EXPECT_TRUE(dataset->putAndInsertUint16(tag, value).good());
     return DicomFixture::SaveFile(format, dataset->getOriginalXfer());
+}
+
+// Saves a file whose native Pixel Data (OB) is cut to its first length bytes, also an odd
+// count, which DCMTK's writer would pad to an even length (its reader still adds that pad
+// byte). Pixel Data ends the file.
+inline std::string SaveWithPixelDataCut(DcmFileFormat& file, size_t length)
+{
+    DcmElement* element = nullptr;
+    EXPECT_TRUE(file.getDataset()->findAndGetElement(DCM_PixelData, element).good());
+    EXPECT_LE(length, element->getLength());
+    Bytes kept(length + length % 2);
+    if (length > 0) {
+        EXPECT_TRUE(element->getPartialValue(kept.data(), 0, Uint32(length), nullptr, EBO_LittleEndian).good());
+    }
+    file.getDataset()->putAndInsertUint8Array(DCM_PixelData, kept.data(), static_cast<unsigned long>(kept.size()));
+    const std::string path = DicomFixture::SaveFile(file);
+
+    // In Explicit VR Little Endian the 32-bit length field directly precedes the value.
+    std::string content;
+    {
+        std::ifstream in(path, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t value = content.size() - kept.size();
+    EXPECT_EQ(content.compare(value - 12, 6, std::string("\xE0\x7F\x10\x00OB", 6)), 0) << path;
+    for (int i = 0; i < 4; ++i)
+        content[value - 4 + i] = char(uint32_t(length) >> (8 * i));
+    content.resize(value + length);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    return path;
 }
 
 // The fragments of an encapsulated pixel sequence, offset table left out.

@@ -44,7 +44,7 @@ const GeneratedCase generatedCases[] = {
     {"MillionsClaimedOverOneFrame", "4000000", NativeBytes(4), 1},
     {"FewerClaimedThanHeld", "2", NativeBytes(16), 2},
     {"NoNumberOfFrames", nullptr, NativeBytes(8), 1},
-    {"LessThanOneFrameStillHasItsFirst", "3", NativeBytes(2), 1},
+    {"LessThanOneFrameHoldsNone", "3", NativeBytes(2), 0},
     {"NumberOfFramesZero", "0", NativeBytes(12), 0},
     {"NumberOfFramesNegative", "-2", NativeBytes(12), 0},
     {"NoPixelData", "3", [](DicomFixture&) {}, 0},
@@ -54,6 +54,7 @@ const GeneratedCase generatedCases[] = {
     {"FewerFragmentsThanFrames", "3", Fragments(2, {}), 2},
     {"MoreFragmentsThanFrames", "2", Fragments(5, {}), 2},
     {"FragmentsOfOneFrame", nullptr, Fragments(3, {}), 1},
+    {"NoFragments", "2", Fragments(0, {}), 0},
 };
 
 void PrintTo(const GeneratedCase& c, std::ostream* out)
@@ -76,6 +77,72 @@ TEST_P(GeneratedFrameCount, IsNumberOfFramesBoundedByThePixelData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GeneratedFrameCount, ::testing::ValuesIn(generatedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CutCase
+{
+    const char* name;
+    uint16_t bitsAllocated;
+    const char* numberOfFrames; // null: absent
+    size_t framesWritten;
+    size_t pixelBytes; // Pixel Data cut to this length
+    unsigned long frames;
+};
+
+// Frames of 3 x 3 pixels: 9 bytes each of 8 bits, 18 of 16 bits. Odd lengths are read with
+// the pad byte DCMTK adds to an odd OB value, so a cut one byte short stays even.
+const CutCase cutCases[] = {
+    {"Bits8SingleEmpty", 8, nullptr, 1, 0, 0},
+    {"Bits8SingleThreeBytes", 8, nullptr, 1, 3, 0},
+    {"Bits8SingleOneByteShort", 8, nullptr, 1, 8, 0},
+    {"Bits8SingleWhole", 8, nullptr, 1, 9, 1},
+    {"Bits8OneFrameClaimedThreeBytes", 8, "1", 1, 3, 0},
+    {"Bits8MultiEmpty", 8, "4", 4, 0, 0},
+    {"Bits8MultiThreeBytes", 8, "4", 4, 3, 0},
+    {"Bits8MultiOneByteShortOfTheFirst", 8, "4", 4, 8, 0},
+    {"Bits8MultiTwoBytesShortOfAll", 8, "4", 4, 34, 3},
+    {"Bits8MultiTwoAndAHalf", 8, "4", 4, 22, 2},
+    {"Bits16SingleEmpty", 16, nullptr, 1, 0, 0},
+    {"Bits16SingleThreeBytes", 16, nullptr, 1, 3, 0},
+    {"Bits16SingleOnePixelShort", 16, nullptr, 1, 16, 0},
+    {"Bits16SingleWhole", 16, nullptr, 1, 18, 1},
+    {"Bits16MultiThreeBytes", 16, "4", 4, 3, 0},
+    {"Bits16MultiOnePixelShortOfTheFirst", 16, "4", 4, 16, 0},
+    {"Bits16MultiOnePixelShortOfAll", 16, "4", 4, 70, 3},
+    {"Bits16MultiOneAndAHalf", 16, "4", 4, 26, 1},
+};
+
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CutPixelData : public ::testing::TestWithParam<CutCase>
+{
+};
+
+// Native Pixel Data shorter than one frame holds no frame; each whole frame it holds still decodes.
+TEST_P(CutPixelData, CountsOnlyWholeFramesAndEachDecodes)
+{
+    const CutCase& c = GetParam();
+    DicomFixture fixture(3, 3, "MONOCHROME2", c.bitsAllocated, c.bitsAllocated, 0);
+    if (c.numberOfFrames)
+        fixture.Dataset().putAndInsertString(DCM_NumberOfFrames, c.numberOfFrames);
+    fixture.SetNativePixels(Bytes(c.framesWritten * 9 * c.bitsAllocated / 8, 1));
+    const std::string path = SaveWithPixelDataCut(fixture.File(), c.pixelBytes);
+
+    GXDcmFile file;
+    ASSERT_TRUE(file.LoadFile(path.c_str(), false));
+    EXPECT_EQ(c.frames, GXDcmUtil::GetFrameCount(file.GetDataset()));
+    for (unsigned long frame = 0; frame <= c.frames; ++frame) {
+        DcmImageInputData data;
+        EXPECT_EQ(frame < c.frames, GXDcmUtil::GetImageInputData(file.GetDataset(), &data, frame))
+            << "frame " << frame;
+        data.Release();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, CutPixelData, ::testing::ValuesIn(cutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameCount, OneBitFramesCountWholeFramesOfBits)

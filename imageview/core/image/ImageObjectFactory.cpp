@@ -5,6 +5,7 @@
 #include "GXDcmFile.h"
 #include "GXDcmUtil.h"
 #include "IGXDcmObject.h"
+#include "IImageData.h"
 
 #include <GXUtil.h>
 
@@ -15,11 +16,11 @@ namespace {
 const unsigned long pixelDataTag = 0x7FE00010;
 const unsigned long modalityTag = 0x00080060;
 
-// One image object for each frame the Pixel Data holds.
+// One image object for each frame the Pixel Data holds, also without Number of Frames.
 std::vector<GXImageObject*> FrameObjects(IGXDcmObject* object)
 {
-    int frames = 1;
-    object->GetFrameNumber(frames);
+    IImageData* data = object->GetImageData();
+    const int frames = data ? (unsigned short)data->GetFrameCount() : 0;
     std::vector<GXImageObject*> images;
     for (int frame = 0; frame < frames; ++frame) {
         GXImageObject* image = new GXImageObject;

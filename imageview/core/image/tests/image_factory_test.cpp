@@ -85,7 +85,7 @@ TEST(ImageObjectFactory, FramesHeldByThePixelDataDecideHowManyImages)
     struct Case
     {
         const char* name;
-        const char* frames;
+        const char* frames; // null: absent
         size_t pixelBytes;
         size_t images;
     } cases[] = {
@@ -94,7 +94,9 @@ TEST(ImageObjectFactory, FramesHeldByThePixelDataDecideHowManyImages)
         {"negative frames", "-2", 12, 0},
         {"cut in the middle of frame 3", "5", 10, 2},
         {"millions claimed over one frame", "4000000", 4, 1},
-        {"not one whole frame: the first shows what decodes", "3", 2, 1},
+        {"not one whole frame", "3", 2, 0},
+        {"not one whole frame, no Number of Frames", nullptr, 2, 0},
+        {"one frame, no Number of Frames", nullptr, 4, 1},
     };
     for (const Case& c : cases) {
         DicomFixture fixture(2, 2, "MONOCHROME2", 8, 8, 0);
@@ -102,7 +104,8 @@ TEST(ImageObjectFactory, FramesHeldByThePixelDataDecideHowManyImages)
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = uint8_t(i);
         fixture.SetNativePixels(pixels);
-        fixture.Dataset().putAndInsertString(DCM_NumberOfFrames, c.frames);
+        if (c.frames)
+            fixture.Dataset().putAndInsertString(DCM_NumberOfFrames, c.frames);
         Loaded loaded(fixture.Save());
         Made made(&loaded.object);
         ASSERT_EQ(made.images.size(), c.images) << c.name;
@@ -111,6 +114,44 @@ TEST(ImageObjectFactory, FramesHeldByThePixelDataDecideHowManyImages)
             ASSERT_TRUE(shown) << c.name << " frame " << frame;
             ASSERT_EQ(shown->byteCount, 4u);
             EXPECT_EQ(shown->buffer[3], 4 * frame + 3);
+        }
+    }
+}
+
+TEST(ImageObjectFactory, PixelDataCutShortOfAFrameGivesNoImageForThatFrame)
+{
+    // rtdose: 15 frames of 10 x 10 pixels of 32 bits (400 bytes); CT_small and MR_small: one
+    // frame of 128 x 128 and 64 x 64 pixels of 16 bits (32768 and 8192 bytes). Cuts one
+    // pixel short, as an odd length is read with a pad byte.
+    struct Case
+    {
+        const char* file;
+        size_t pixelBytes;
+        size_t images;
+    } cases[] = {
+        {"rtdose.dcm", 0, 0},      {"rtdose.dcm", 3, 0},      {"rtdose.dcm", 398, 0},
+        {"rtdose.dcm", 1400, 3},   {"rtdose.dcm", 5998, 14},  {"CT_small.dcm", 0, 0},
+        {"CT_small.dcm", 3, 0},    {"CT_small.dcm", 32766, 0}, {"MR_small.dcm", 3, 0},
+        {"MR_small.dcm", 8190, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.file) + " cut to " + std::to_string(c.pixelBytes) + " bytes";
+        DcmFileFormat original;
+        ASSERT_TRUE(original.loadFile(TestFile(c.file).c_str()).good()) << c.file;
+        Loaded loaded(SaveWithPixelDataCut(original, c.pixelBytes));
+        Made made(&loaded.object);
+        ASSERT_EQ(made.images.size(), c.images) << label;
+        // Each whole frame still shows its own pixels.
+        GXDcmFile whole;
+        ASSERT_TRUE(whole.LoadFile(TestFile(c.file).c_str(), false));
+        for (size_t frame = 0; frame < made.images.size(); ++frame) {
+            DcmImageInputData expected;
+            ASSERT_TRUE(GXDcmUtil::GetImageInputData(whole.GetDataset(), &expected, frame)) << label;
+            const DcmImageInputData* shown = made.images[frame]->GetOriginalImagePixelData();
+            ASSERT_TRUE(shown && shown->byteCount == expected.byteCount) << label << " frame " << frame;
+            EXPECT_EQ(std::memcmp(shown->buffer, expected.buffer, expected.byteCount), 0)
+                << label << " frame " << frame;
+            expected.Release();
         }
     }
 }
