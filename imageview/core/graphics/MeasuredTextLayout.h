@@ -8,8 +8,8 @@
 
 // The layout that puts the text measured in measuredIn, whose box came out as measured, into
 // that box moved to (x, y).
-inline Gdiplus::RectF MeasuredTextLayout(const Gdiplus::RectF& measuredIn, const Gdiplus::RectF& measured, float x,
-                                         float y)
+inline Gdiplus::RectF MeasuredTextLayout(const Gdiplus::RectF& measuredIn, const Gdiplus::RectF& measured,
+                                         float x, float y)
 {
     return Gdiplus::RectF(measuredIn.X + x - measured.X, measuredIn.Y + y - measured.Y, measuredIn.Width,
                           measuredIn.Height);

@@ -11,9 +11,8 @@ class GXPluginDrag : public IGXCtrlPlugin
 {
 public:
     void SetPluginHost(IPluginHost* host) override;
-    // Press starts a drag, moves change the image, release ends it where it
-    // was released. Declined
-    // without a host or an image, and for a release without a press.
+    // Press starts a drag, moves change the image, release ends it where it was
+    // released. Declined without a host or an image, and for a release without a press.
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:

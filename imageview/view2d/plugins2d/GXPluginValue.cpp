@@ -75,6 +75,6 @@ void GXPluginValue::Draw(HDC dc, RECT)
     Gdiplus::SolidBrush background(Gdiplus::Color(0xFF00FFCC));
     Gdiplus::SolidBrush foreground(Gdiplus::Color(0xFFFF0000));
     graphics.FillRectangle(&background, box);
-    graphics.DrawString(text.c_str(), int(text.size()), &font, MeasuredTextLayout(measuredIn, measured, box.X, box.Y),
-                        nullptr, &foreground);
+    graphics.DrawString(text.c_str(), int(text.size()), &font,
+                        MeasuredTextLayout(measuredIn, measured, box.X, box.Y), nullptr, &foreground);
 }

@@ -75,7 +75,8 @@ TextPixels CountRedText(const Capture& capture, RECT box)
             const uint32_t c = capture.At(x, y);
             const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
             if (r - std::max(g, b) > 40)
-                ++(x >= box.left && x <= box.right && y >= box.top && y <= box.bottom ? count.inside : count.outside);
+                ++(x >= box.left && x <= box.right && y >= box.top && y <= box.bottom ? count.inside
+                                                                                      : count.outside);
         }
     return count;
 }
@@ -104,7 +105,8 @@ TEST_F(ValuePlugin, TheBoxHoldsTheWholeText)
     ASSERT_TRUE(ct.loaded);
     shown.Show(&ct.image);
     // Points over values of three and four digits, with and without a sign.
-    const POINT points[] = {{2, 2}, {40, 40}, {60, 100}, {100, 60}, {128, 128}, {20, 160}, {160, 20}, {90, 150}};
+    const POINT points[] = {{2, 2},     {40, 40},  {60, 100}, {100, 60},
+                            {128, 128}, {20, 160}, {160, 20}, {90, 150}};
     for (const POINT& point : points) {
         SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y);
         ASSERT_TRUE(value->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y)));
