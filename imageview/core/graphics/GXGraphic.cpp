@@ -1,6 +1,7 @@
 #include "GXGraphic.h"
 
 #include "LineBreaks.h"
+#include "MeasuredTextLayout.h"
 
 #include "IGXImageObject.h"
 #include "core/Listeners.h"
@@ -27,8 +28,7 @@ const Gdiplus::ARGB LineColour = 0xFF00FF00;
 const Gdiplus::ARGB TextColour = 0xFF00FF00;
 const Gdiplus::ARGB TextShadowColour = 0xFF000000;
 const Gdiplus::ARGB LabelBoxColour = 0xDD800040;
-// Labels and titles are measured in this layout and drawn in one of the same size, so that
-// the drawn text breaks its lines where the measured text did.
+// Labels and titles are measured in this layout.
 const Gdiplus::RectF TextLayout(0, 0, 300, 100);
 
 } // namespace
@@ -456,9 +456,7 @@ void GXGraphic::DrawText(HDC dc, const GXString& text, bool asLabel)
         x = m_titleAnchor.x - w + box.X;
         y = m_titleAnchor.y - h / 2 + box.Y;
     }
-    // A layout only as wide as the measured text can wrap a line that the measuring kept
-    // whole, and that line would hang below the box.
-    const Gdiplus::RectF layout(x - box.X, y - box.Y, TextLayout.Width, TextLayout.Height);
+    const Gdiplus::RectF layout = MeasuredTextLayout(TextLayout, box, x, y);
     const Gdiplus::RectF shadowLayout(layout.X + 1, layout.Y + 1, layout.Width, layout.Height);
     graphics.DrawString(drawn.c_str(), -1, &font, shadowLayout, nullptr, &black);
     if (asLabel) {

@@ -26,17 +26,24 @@ bool GXPluginDrag::OnMessage(UINT msg, WPARAM, LPARAM lParam)
         if (!m_pressed)
             return false;
         m_pressed = false;
-        m_lastX = x;
-        m_lastY = y;
+        // The release carries its own position, which the last move need not have reached:
+        // the drag ends there.
+        if (x != m_lastX || y != m_lastY)
+            DragStep(image, x, y);
         return true;
     case WM_MOUSEMOVE:
         if (!m_pressed)
             return false;
-        OnDragMove(image, x, y);
-        m_lastX = x;
-        m_lastY = y;
+        DragStep(image, x, y);
         return true;
     default:
         return false;
     }
+}
+
+void GXPluginDrag::DragStep(IGXImageObject* image, int x, int y)
+{
+    OnDragMove(image, x, y);
+    m_lastX = x;
+    m_lastY = y;
 }

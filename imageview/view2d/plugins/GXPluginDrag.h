@@ -11,8 +11,8 @@ class GXPluginDrag : public IGXCtrlPlugin
 {
 public:
     void SetPluginHost(IPluginHost* host) override;
-    // Press starts a drag, moves change the image, release ends it. Declined
-    // without a host or an image, and for a release without a press.
+    // Press starts a drag, moves change the image, release ends it where it was
+    // released. Declined without a host or an image, and for a release without a press.
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -25,6 +25,10 @@ protected:
     int m_lastY = 0;
     int m_pressX = 0;
     int m_pressY = 0;
+
+private:
+    // The tool's step to (x, y), which becomes the last point.
+    void DragStep(IGXImageObject* image, int x, int y);
 };
 
 // Window centre and width.

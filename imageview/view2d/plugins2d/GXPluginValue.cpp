@@ -2,6 +2,8 @@
 
 #include "view2d/ImagoraModule.h"
 
+#include "core/graphics/MeasuredTextLayout.h"
+
 #include "IGXDcmObject.h"
 #include "IGXImageObject.h"
 #include "IPluginHost.h"
@@ -61,15 +63,18 @@ void GXPluginValue::Draw(HDC dc, RECT)
     Gdiplus::Graphics graphics(dc);
     Gdiplus::FontFamily family(L"Microsoft YaHei");
     Gdiplus::Font font(&family, 14.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    Gdiplus::RectF box;
+    const Gdiplus::RectF measuredIn(0, 0, 100, 50);
+    Gdiplus::RectF measured;
     if (font.GetLastStatus() != Gdiplus::Ok ||
-        graphics.MeasureString(text.c_str(), int(text.size()), &font, Gdiplus::RectF(0, 0, 100, 50), &box) !=
-            Gdiplus::Ok)
+        graphics.MeasureString(text.c_str(), int(text.size()), &font, measuredIn, &measured) != Gdiplus::Ok)
         return;
+    // Below and right of the point.
+    Gdiplus::RectF box = measured;
     box.X += float(m_x) + 10.0f;
     box.Y += float(m_y) + 10.0f;
     Gdiplus::SolidBrush background(Gdiplus::Color(0xFF00FFCC));
     Gdiplus::SolidBrush foreground(Gdiplus::Color(0xFFFF0000));
     graphics.FillRectangle(&background, box);
-    graphics.DrawString(text.c_str(), int(text.size()), &font, box, nullptr, &foreground);
+    graphics.DrawString(text.c_str(), int(text.size()), &font,
+                        MeasuredTextLayout(measuredIn, measured, box.X, box.Y), nullptr, &foreground);
 }

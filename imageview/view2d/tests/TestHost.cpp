@@ -67,6 +67,15 @@ void Drag(HWND hwnd, UINT downMsg, std::initializer_list<POINT> points)
     SendMouse(hwnd, downMsg + 1, last.x, last.y, 0);
 }
 
+void PostDrag(HWND hwnd, UINT downMsg, POINT press, POINT move, POINT release)
+{
+    const WPARAM flag = ButtonFlag(downMsg);
+    PostMessageW(hwnd, downMsg, flag, MAKELPARAM(press.x, press.y));
+    PostMessageW(hwnd, WM_MOUSEMOVE, flag, MAKELPARAM(move.x, move.y));
+    PostMessageW(hwnd, downMsg + 1, 0, MAKELPARAM(release.x, release.y));
+    Pump();
+}
+
 Capture CaptureClient(HWND hwnd)
 {
     Capture capture;

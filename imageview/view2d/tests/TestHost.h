@@ -27,6 +27,9 @@ void Pump();
 LRESULT SendMouse(HWND hwnd, UINT msg, int x, int y, WPARAM flags = 0);
 // A drag with one button: press at the first point, a move to every point, release at the last.
 void Drag(HWND hwnd, UINT downMsg, std::initializer_list<POINT> points);
+// Posted as input arrives, then handled: a press with one button, one move with it held and
+// the release at another point.
+void PostDrag(HWND hwnd, UINT downMsg, POINT press, POINT move, POINT release);
 
 // The client area as 0x00RRGGBB pixels, row by row, as the screen shows it.
 struct Capture

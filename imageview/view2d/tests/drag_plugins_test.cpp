@@ -53,18 +53,19 @@ TEST(DragPlugins, PressAndReleaseAreConsumedOnlyAsAPairAndOnlyWithAnImage)
     }
 }
 
-TEST(DragPlugins, TheReleaseChangesNothingInTheImage)
+TEST(DragPlugins, AReleaseWhereTheLastMoveEndedChangesNothingInTheImage)
 {
     auto loaded = LoadImage(PydicomFile("CT_small.dcm"));
     ASSERT_NE(loaded, nullptr);
     ImageHost host;
     host.image = &loaded->image;
-    const unsigned long stamp = loaded->image.GetTimeStampOfUpdated();
     for (int which = 0; which < 3; ++which) {
         std::unique_ptr<IGXCtrlPlugin> tool = MakeTool(which);
         tool->SetPluginHost(&host);
         tool->OnMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+        tool->OnMessage(WM_MOUSEMOVE, 0, MAKELPARAM(90, 90));
+        const unsigned long stamp = loaded->image.GetTimeStampOfUpdated();
         tool->OnMessage(WM_LBUTTONUP, 0, MAKELPARAM(90, 90));
+        EXPECT_EQ(loaded->image.GetTimeStampOfUpdated(), stamp) << tool->GetName();
     }
-    EXPECT_EQ(loaded->image.GetTimeStampOfUpdated(), stamp);
 }

@@ -556,13 +556,50 @@ TEST_F(ImageWindowTest, ADragWhoseReleaseIsLostEndsAndLaterMovesChangeNothing)
                 SendMouse(hwnd(), WM_MOUSEMOVE, 120, 130, 0);
             EXPECT_NE(GetCapture(), hwnd());
             EXPECT_TRUE(listener.Heard(tool.down + 1)) << "released as if the button had gone up";
+            // Released where the last move was seen, or where the move without the button ended.
+            const Presentation ended(State());
+            if (loss != Loss::MoveWithoutButton)
+                EXPECT_TRUE(ended == dragged);
 
             SendMouse(hwnd(), WM_MOUSEMOVE, 140, 160, tool.flag);
             SendMouse(hwnd(), WM_MOUSEMOVE, 150, 170, 0);
-            EXPECT_TRUE(Presentation(State()) == dragged);
+            EXPECT_TRUE(Presentation(State()) == ended);
             Pump();
             EXPECT_FALSE(listener.Heard(WM_CONTEXTMENU));
         }
+    }
+}
+
+TEST_F(ImageWindowTest, ADragEndsWhereTheButtonIsReleased)
+{
+    // Press (100, 100), a move to (110, 120), the release at (130, 150): the whole drag is
+    // (30, 50). The image's window is centre 0, width 100, slope 1: one unit per pixel; the
+    // window is 300 x 200 at zoom 1 and no pan.
+    const struct
+    {
+        const DragTool& tool;
+        double width, centre;
+        float zoom, panX, panY;
+    } cases[] = {
+        {kDragTools[0], 100 + 30, 0 - 50, 1.0f, 0.0f, 0.0f},
+        {kDragTools[1], 100, 0, 1.0f + 50.0f / 200, 0.0f, 0.0f},
+        {kDragTools[2], 100, 0, 1.0f, 30.0f / 300, 50.0f / 200},
+        {kDragTools[3], 100 + 30, 0 - 50, 1.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool.name);
+        auto image = LoadGenerated(HalvesImage(1000, -1000, "0", "100"), "dragged");
+        ASSERT_NE(image, nullptr);
+        const ImageTakenOff takenOff{window};
+        window.SetImageObject(&image->image, 0);
+        window.SetMouseMode2D(c.tool.leftMode);
+        PostDrag(hwnd(), c.tool.down, {100, 100}, {110, 120}, {130, 150});
+        const GXImagePresentationState& state = image->image.GetImagePresentationState();
+        EXPECT_DOUBLE_EQ(state.windowWidth, c.width);
+        EXPECT_DOUBLE_EQ(state.windowCentre, c.centre);
+        EXPECT_FLOAT_EQ(state.zoom, c.zoom);
+        EXPECT_FLOAT_EQ(state.panX, c.panX);
+        EXPECT_FLOAT_EQ(state.panY, c.panY);
     }
 }
 

@@ -171,7 +171,7 @@ bool GXPluginMPRCross::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             return false;
         m_centreAtDown = m_centreOnScreen;
         m_dragging = true;
-        m_downPoint = POINT{x, y};
+        m_downPoint = m_lastPoint = POINT{x, y};
         std::lock_guard<std::mutex> lock(builder->GetEngineLock());
         builder->GetEngine().GetParams(m_savedParams);
         return true;
@@ -179,12 +179,17 @@ bool GXPluginMPRCross::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
         if (m_dragging) {
             Drag(x, y, *plane, *builder);
+            m_lastPoint = POINT{x, y};
             return true;
         }
         return wParam == 0 && HitTest(x, y);
     case WM_LBUTTONUP:
         if (!m_dragging)
             return false;
+        // The release carries its own position, which the last move need not have reached:
+        // the drag ends there.
+        if (x != m_lastPoint.x || y != m_lastPoint.y)
+            Drag(x, y, *plane, *builder);
         m_dragging = false;
         m_hoveredKind = HoverNone;
         return true;

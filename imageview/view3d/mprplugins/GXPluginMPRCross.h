@@ -62,6 +62,8 @@ class GXPluginMPRCross : public IGXCtrlPlugin
     bool m_enabled = true;
     bool m_dragging = false;
     POINT m_downPoint{};
+    // The pointer at the drag's previous message.
+    POINT m_lastPoint{};
     POINT m_centreOnScreen{};
     POINT m_centreAtDown{};
     IPluginHost* m_host = nullptr;

@@ -222,11 +222,15 @@ bool GXPlugin3DBox::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         m_last = POINT{x, y};
         m_dragging = true;
         return true;
-    case WM_LBUTTONUP: {
-        const bool wasDragging = m_dragging;
+    case WM_LBUTTONUP:
+        if (!m_dragging)
+            return false;
+        // The release carries its own position, which the last move need not have reached:
+        // the drag ends there.
+        if (x != m_last.x || y != m_last.y)
+            DragStep(x, y);
         m_dragging = false;
-        return wasDragging;
-    }
+        return true;
     case WM_MOUSEMOVE:
         if (m_dragging) {
             DragStep(x, y);

@@ -37,8 +37,10 @@ bool GXPlugin3DDrag::OnMessage(UINT msg, WPARAM, LPARAM lParam)
     case WM_LBUTTONUP:
         if (!m_dragging)
             return false;
-        m_lastX = x;
-        m_lastY = y;
+        // The release carries its own position, which the last move need not have reached:
+        // the drag ends there, before the full-size render.
+        if (x != m_lastX || y != m_lastY)
+            DragStep(builder, x, y);
         m_dragging = false;
         if (builder && builder->IsInteracting()) {
             builder->SetInteracting(false);
@@ -48,11 +50,16 @@ bool GXPlugin3DDrag::OnMessage(UINT msg, WPARAM, LPARAM lParam)
     case WM_MOUSEMOVE:
         if (!m_dragging)
             return false;
-        OnDragMove(builder, x, y);
-        m_lastX = x;
-        m_lastY = y;
+        DragStep(builder, x, y);
         return true;
     default:
         return false;
     }
+}
+
+void GXPlugin3DDrag::DragStep(VRBuilder* builder, int x, int y)
+{
+    OnDragMove(builder, x, y);
+    m_lastX = x;
+    m_lastY = y;
 }

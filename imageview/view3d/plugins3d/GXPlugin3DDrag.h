@@ -12,7 +12,8 @@ class GXPlugin3DDrag : public IGXCtrlPlugin
 {
   public:
     void SetPluginHost(IPluginHost* host) override;
-    // Declined without a host, and for a release or a move without a press.
+    // Declined without a host, and for a release or a move without a press. A release
+    // away from the last point is a last move there.
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   protected:
@@ -25,4 +26,8 @@ class GXPlugin3DDrag : public IGXCtrlPlugin
     bool m_dragging = false;
     int m_lastX = 0;
     int m_lastY = 0;
+
+  private:
+    // The plug-in's step to (x, y), which becomes the last point.
+    void DragStep(VRBuilder* builder, int x, int y);
 };

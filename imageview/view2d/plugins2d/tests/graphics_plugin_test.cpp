@@ -74,10 +74,7 @@ class GraphicsFixture : public ::testing::Test
     // held, and the release at another point.
     void PostDrag(POINT press, POINT move, POINT release)
     {
-        PostMessageW(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
-        PostMessageW(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(move.x, move.y));
-        PostMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(release.x, release.y));
-        Pump();
+        ::PostDrag(hwnd(), WM_LBUTTONDOWN, press, move, release);
     }
     void Delete() { SendMessageW(hwnd(), WM_KEYDOWN, VK_DELETE, 0); }
 

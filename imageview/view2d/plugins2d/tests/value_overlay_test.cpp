@@ -5,6 +5,7 @@
 
 #include "IGXOverlayMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,27 +34,91 @@ TEST(PixelValue, ModalityValuesInsideTheImageOnly)
     EXPECT_FALSE(ModalityPixelValue(nullptr, 0, 0, value));
 }
 
-TEST(ValuePlugin, ShowsABoxWhileTheButtonIsHeld)
+// CT_small and a window of 258 x 258 with the pixel value plug-in; the window goes first.
+class ValuePlugin : public ::testing::Test
 {
-    FileImage ct(TestFile("CT_small.dcm"));
+  protected:
+    FileImage ct{TestFile("CT_small.dcm")};
+    ShownWindow shown{258, 258};
+    GXPluginValue* value = shown.Add(new GXPluginValue);
+};
+
+const uint32_t valueBoxColour = 0x00FFCC;
+
+// The bounds of the pixels of that colour, widened by a pixel on every side; empty without any.
+RECT BoundsOf(const Capture& capture, uint32_t rgb)
+{
+    RECT bounds{capture.width, capture.height, -1, -1};
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x)
+            if (capture.At(x, y) == rgb) {
+                bounds.left = std::min<LONG>(bounds.left, x - 1);
+                bounds.top = std::min<LONG>(bounds.top, y - 1);
+                bounds.right = std::max<LONG>(bounds.right, x + 1);
+                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            }
+    return bounds;
+}
+
+// Red text pixels, anti-aliased over the box or the grey image: redder than green and blue.
+struct TextPixels
+{
+    int inside = 0;
+    int outside = 0;
+};
+
+TextPixels CountRedText(const Capture& capture, RECT box)
+{
+    TextPixels count;
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x) {
+            const uint32_t c = capture.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (r - std::max(g, b) > 40)
+                ++(x >= box.left && x <= box.right && y >= box.top && y <= box.bottom ? count.inside
+                                                                                      : count.outside);
+        }
+    return count;
+}
+
+TEST_F(ValuePlugin, ShowsABoxWhileTheButtonIsHeld)
+{
     ASSERT_TRUE(ct.loaded);
-    ShownWindow shown(258, 258);
-    auto* value = shown.Add(new GXPluginValue);
     EXPECT_FALSE(value->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40))); // no image yet
     shown.Show(&ct.image);
     const RECT box{52, 52, 60, 58}; // just inside the box below and right of the point
-    const uint32_t boxColour = 0x00FFCC;
-    EXPECT_LT(ShareOf(shown.Paint(), box, boxColour), 0.1);
+    EXPECT_LT(ShareOf(shown.Paint(), box, valueBoxColour), 0.1);
     EXPECT_TRUE(value->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40)));
-    EXPECT_GT(ShareOf(shown.Paint(), box, boxColour), 0.5);
+    EXPECT_GT(ShareOf(shown.Paint(), box, valueBoxColour), 0.5);
     EXPECT_TRUE(value->OnMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 40)));
-    EXPECT_LT(ShareOf(shown.Paint(), box, boxColour), 0.1);
+    EXPECT_LT(ShareOf(shown.Paint(), box, valueBoxColour), 0.1);
     EXPECT_FALSE(value->OnMessage(WM_MOUSEMOVE, 0, MAKELPARAM(41, 41)));
     EXPECT_FALSE(value->OnMessage(WM_LBUTTONUP, 0, MAKELPARAM(41, 41)));
     // Off the image (zoomed out): nothing drawn while pressed.
     ct.image.Zoom(0.5f);
     EXPECT_TRUE(value->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)));
-    EXPECT_LT(ShareOf(shown.Paint(), RECT{17, 17, 25, 23}, boxColour), 0.1);
+    EXPECT_LT(ShareOf(shown.Paint(), RECT{17, 17, 25, 23}, valueBoxColour), 0.1);
+}
+
+TEST_F(ValuePlugin, TheBoxHoldsTheWholeText)
+{
+    ASSERT_TRUE(ct.loaded);
+    shown.Show(&ct.image);
+    // Points over values of three and four digits, with and without a sign.
+    const POINT points[] = {{2, 2},     {40, 40},  {60, 100}, {100, 60},
+                            {128, 128}, {20, 160}, {160, 20}, {90, 150}};
+    for (const POINT& point : points) {
+        SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y);
+        ASSERT_TRUE(value->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y)));
+        const Capture capture = shown.Paint();
+        ASSERT_TRUE(value->OnMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y)));
+        const RECT box = BoundsOf(capture, valueBoxColour);
+        ASSERT_GE(box.right, box.left) << "the box is drawn";
+        const TextPixels text = CountRedText(capture, box);
+        EXPECT_GT(text.inside, 20);
+        EXPECT_EQ(text.outside, 0) << "box " << box.left << ", " << box.top << " to " << box.right << ", "
+                                   << box.bottom;
+    }
 }
 
 // A plane of rows x columns set pixels at a 1-based origin, in green.

@@ -266,6 +266,37 @@ TEST_F(CrossTest, ARotateDragTurnsTheOtherPlanesAndAFullCircleRestoresThem)
     EXPECT_TRUE(scene.callback.moves.empty());
 }
 
+TEST_F(CrossTest, ACentreOrRotateDragEndsWhereTheButtonIsReleased)
+{
+    const HWND hwnd = scene.Hwnd();
+    const POINT c = cross->GetCentreOnScreen();
+    PostDrag(hwnd, WM_LBUTTONDOWN, c, {c.x + 5, c.y + 3}, {c.x + 13, c.y - 7});
+    ASSERT_FALSE(scene.callback.moves.empty());
+    double expected[3];
+    PlaneProjection(*scene.Plane(), scene.Inner()).ToPatient(c.x + 13, c.y - 7, expected);
+    const GXPoint3F& moved = scene.callback.moves.back().position;
+    EXPECT_NEAR(moved.x, expected[0], 0.02);
+    EXPECT_NEAR(moved.y, expected[1], 0.02);
+    EXPECT_NEAR(moved.z, expected[2], 0.02);
+
+    // A rotate drag on a circle around the centre: a sixth of a half turn, released at a
+    // quarter turn; the coronal normal turns by the angle between press and release.
+    double before[3];
+    Normal(V3MPRCoronal, before);
+    const ScreenVector d = LineDirection(V3MPRCoronal);
+    const double start = std::atan2(d.y, d.x);
+    const POINT down = OnCircle(c, 80, start), turned = OnCircle(c, 80, start + pi / 6),
+                released = OnCircle(c, 80, start + pi / 2);
+    SendMouse(hwnd, WM_MOUSEMOVE, down.x, down.y);
+    ASSERT_EQ(cross->GetHoveredKind(), GXPluginMPRCross::HoverRotate);
+    PostDrag(hwnd, WM_LBUTTONDOWN, down, turned, released);
+    const double ax = down.x - c.x, ay = down.y - c.y, bx = released.x - c.x, by = released.y - c.y;
+    const double angle = std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+    double after[3];
+    Normal(V3MPRCoronal, after);
+    EXPECT_NEAR(after[0] * before[0] + after[1] * before[1] + after[2] * before[2], std::cos(angle), 1e-5);
+}
+
 TEST_F(CrossTest, ARotateDragWhoseReleaseIsLostStopsTurning)
 {
     const HWND hwnd = scene.Hwnd();

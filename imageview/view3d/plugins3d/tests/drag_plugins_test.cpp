@@ -131,6 +131,40 @@ TEST_F(DragPlugins, ZoomMakesOneStepPerMoveAndPerWheelMessage)
     EXPECT_FALSE(zoom->OnMessage(WM_KEYDOWN, VK_UP, 0));
 }
 
+TEST_F(DragPlugins, ADragEndsWhereTheButtonIsReleased)
+{
+    Install(new GXPlugin3DRotate);
+    Install(new GXPlugin3DWW);
+    Install(new GXPlugin3DZoom);
+    window.GetPluginMgr()->SetLButtonPlugin("ROTATE");
+    window.GetPluginMgr()->SetRButtonPlugin("WW");
+    window.GetPluginMgr()->SetMButtonPlugin("ZOOM");
+    Engine3D reference;
+    ASSERT_TRUE(reference.InitData(volume.data));
+    const std::vector<int> palette = PaletteValues();
+
+    // Rotate: 6 to the right, then 7 down, each turning by 2 x 3.14 x d / 160.
+    PostDrag(Wnd(), WM_LBUTTONDOWN, {40, 40}, {46, 40}, {46, 47});
+    reference.RotateH(-0.2355f);
+    reference.RotateV(0.27475f);
+    ExpectSameView(reference);
+    EXPECT_FALSE(vr.IsInteracting());
+
+    // Window level: 3 down, then 7 down: every value 10 higher.
+    PostDrag(Wnd(), WM_RBUTTONDOWN, {50, 50}, {50, 53}, {50, 60});
+    std::vector<int> shifted = palette;
+    for (int& value : shifted)
+        value += 10;
+    EXPECT_EQ(PaletteValues(), shifted);
+
+    // Zoom: down, a tenth in, and down again, another tenth.
+    PostDrag(Wnd(), WM_MBUTTONDOWN, {60, 60}, {60, 90}, {60, 100});
+    EXPECT_NEAR(vr.GetZoom(), 0.8f, 1e-6);
+    EXPECT_FALSE(vr.IsInteracting());
+    // Full size after the release.
+    EXPECT_EQ(vr.GetImage()->GetColumns(), width - 2);
+}
+
 TEST(DragPluginsAlone, WithoutAHostEveryMessageIsRefused)
 {
     GXPlugin3DRotate rotate;

@@ -213,23 +213,33 @@ TEST_F(CropBox, FaceKeepsTwentyMillimetresAndNeverPassesTheBoundingBox)
     }
 }
 
-TEST_F(CropBox, RefusedStepIsNotCarriedIntoTheNextOne)
+// The minimum-x face pressed at its centre, moved 3 mm out of the bounding box (refused), then
+// 2 mm back in: by a move and a release there, or by the release alone.
+TEST_F(CropBox, ARefusedStepIsNotCarriedIntoTheNextMoveNorIntoTheRelease)
 {
     Show(turnH, turnV);
     const Box bound = BoundingBox();
-    SetVisibleBox(bound);
-    const POINT centre = FaceCentre(0, false);
-    double outMm = 0.0, inMm = 0.0;
-    const POINT out = Travel(0, -3.0, outMm);
-    const POINT in = Travel(0, 2.0, inMm);
-    const POINT outside{centre.x + out.x, centre.y + out.y};
-    const POINT back{outside.x + in.x, outside.y + in.y};
-    Press(centre);
-    MoveHeld(outside);
-    EXPECT_FLOAT_EQ(VisibleBox().min[0], bound.min[0]);
-    MoveHeld(back);
-    Release(back);
-    EXPECT_NEAR(VisibleBox().min[0], bound.min[0] + inMm, 1e-3);
+    for (bool movedBack : {true, false}) {
+        SCOPED_TRACE(movedBack ? "moved back and released there" : "released away from the last move");
+        SetVisibleBox(bound);
+        const POINT centre = FaceCentre(0, false);
+        double outMm = 0.0, inMm = 0.0;
+        const POINT out = Travel(0, -3.0, outMm);
+        const POINT in = Travel(0, 2.0, inMm);
+        const POINT outside{centre.x + out.x, centre.y + out.y};
+        const POINT back{outside.x + in.x, outside.y + in.y};
+        if (movedBack) {
+            Press(centre);
+            MoveHeld(outside);
+            EXPECT_FLOAT_EQ(VisibleBox().min[0], bound.min[0]);
+            MoveHeld(back);
+            Release(back);
+        } else {
+            PostDrag(scene.window.GetHWND(), WM_LBUTTONDOWN, centre, outside, back);
+        }
+        EXPECT_NEAR(VisibleBox().min[0], bound.min[0] + inMm, 1e-3);
+        EXPECT_FALSE(box->IsDragging());
+    }
 }
 
 TEST_F(CropBox, AFaceDragWhoseReleaseIsLostStopsThere)
