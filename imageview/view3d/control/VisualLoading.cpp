@@ -266,11 +266,13 @@ void GXVisualWindow::ShowNextPhase()
     if (count <= 0)
         return;
     const int phase = NextPhase(count);
+    // A projection keeps its still picture: the 3D frames are volume renderings.
+    const bool volumeFrames = m_vrBuilder.GetImagingMode() == VRBuilder::VolumeImaging;
     // A 3D frame that no pass has made yet is rendered here while the worker leaves the
     // engine free: the still render of the phase as it comes round.
-    if (m_mprBuilder.Has4DPhase(phase) && !m_vrBuilder.Has4DFrame(phase))
+    if (volumeFrames && m_mprBuilder.Has4DPhase(phase) && !m_vrBuilder.Has4DFrame(phase))
         m_vrBuilder.Render4DFrame(phase);
-    if (m_mprBuilder.Has4DPhase(phase) && m_vrBuilder.Has4DFrame(phase)) {
+    if (m_mprBuilder.Has4DPhase(phase) && (!volumeFrames || m_vrBuilder.Has4DFrame(phase))) {
         g_playbackCounter = uint32_t(phase);
         EngineImage image;
         // The 3D frame of the phase carries the planes shown in 3D already: blending them
@@ -284,7 +286,8 @@ void GXVisualWindow::ShowNextPhase()
                 m_mprBuilder.CopyImageToPlane(plane, image.image);
         }
         m_showingPhase = false;
-        m_vrBuilder.Show4DFrame(uint16_t(phase));
+        if (volumeFrames)
+            m_vrBuilder.Show4DFrame(uint16_t(phase));
         // A new view shows the phase on show until its passes hold the next one.
         m_mprBuilder.SetShownPhase(phase);
         m_vrBuilder.SetShownPhase(phase);

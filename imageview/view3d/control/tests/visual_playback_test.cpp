@@ -273,6 +273,27 @@ TEST_F(VisualPlaybackTest, PlaybackGoesOnWhileNewViewsComeAsOftenAsAPhaseRenders
     EXPECT_EQ(VRPixels(vr), newest);
 }
 
+TEST_F(VisualPlaybackTest, AProjectionKeepsItsPictureWhileTheMPRPanesPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPhases());
+    control.SetImagingMode(VRBuilder::MaximumProjection);
+    const DcmImageInputData* shown = control.GetVRBuilder().GetImage()->GetOriginalImagePixelData();
+    ASSERT_EQ(shown->kind, DcmImageSigned16);
+    const std::vector<int16_t> projection(reinterpret_cast<const int16_t*>(shown->buffer),
+                                          reinterpret_cast<const int16_t*>(shown->buffer) +
+                                              size_t(shown->rows) * shown->columns);
+    GXVisualWindow::SetPlaybackCounter(0);
+    std::vector<int> axial;
+    for (int tick = 0; tick < PhaseCount; ++tick) {
+        Tick();
+        axial.push_back(PlanePhase(V3MPRAxial));
+        const auto* pixels = reinterpret_cast<const int16_t*>(shown->buffer);
+        EXPECT_TRUE(shown->kind == DcmImageSigned16 && std::equal(projection.begin(), projection.end(), pixels))
+            << "tick " << tick << ": the projection gave way";
+    }
+    EXPECT_EQ(axial, (std::vector<int>{1, 2, 0}));
+}
+
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
     int different = 0;
