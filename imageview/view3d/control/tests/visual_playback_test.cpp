@@ -294,6 +294,51 @@ TEST_F(VisualPlaybackTest, AProjectionKeepsItsPictureWhileTheMPRPanesPlay)
     EXPECT_EQ(axial, (std::vector<int>{1, 2, 0}));
 }
 
+TEST_F(VisualPlaybackTest, AMovedCrossShowsThePhaseOnShowAndNoPlaneOfTheOldPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPhases());
+    MPRBuilder& mpr = control.GetMPRBuilder();
+    GXVisualWindow::SetPlaybackCounter(0);
+    Tick();
+    ASSERT_EQ(PlanePhase(V3MPRAxial), 1);
+    std::vector<std::vector<int16_t>> old(PhaseCount);
+    for (int p = 0; p < PhaseCount; ++p) {
+        EngineImage image;
+        ASSERT_TRUE(mpr.GetWorker4D().GetPhaseImage(p, V3MPRAxial, &image.image));
+        old[p].assign(image.image.pixels, image.image.pixels + image.image.count);
+    }
+    double centre[3];
+    {
+        std::lock_guard<std::mutex> lock(mpr.GetEngineLock());
+        ASSERT_TRUE(mpr.GetEngine().GetOrigin(centre));
+    }
+
+    // Half a slice higher: the axial plane takes other values.
+    control.OnMoveCross(control.GetAxialWindow(), GXPoint3F{float(centre[0]), float(centre[1]), float(centre[2] + 1)});
+    for (int type : {V3MPRAxial, V3MPRCoronal, V3MPRSagittal})
+        EXPECT_EQ(PlanePhase(type), 1) << "plane " << type << " of the phase on show";
+    ASSERT_TRUE(PlanePixels(mpr.GetPlane(V3MPRAxial)) != old[1]) << "the plane did not move";
+
+    std::vector<int> phases;
+    for (int tick = 0; tick < PhaseCount; ++tick) {
+        Tick();
+        const std::vector<int16_t> shown = PlanePixels(mpr.GetPlane(V3MPRAxial));
+        for (int p = 0; p < PhaseCount; ++p)
+            EXPECT_TRUE(shown != old[p]) << "tick " << tick << ": the old place's plane of phase " << p;
+        phases.push_back(PlanePhase(V3MPRAxial));
+        EXPECT_EQ(PlanePhase(V3MPRCoronal), phases.back());
+        EXPECT_EQ(PlanePhase(V3MPRSagittal), phases.back());
+    }
+    ASSERT_TRUE(WaitForNewest4DPasses());
+    GXVisualWindow::SetPlaybackCounter(0);
+    phases.clear();
+    for (int tick = 0; tick < PhaseCount; ++tick) {
+        Tick();
+        phases.push_back(PlanePhase(V3MPRAxial));
+    }
+    EXPECT_EQ(phases, (std::vector<int>{1, 2, 0}));
+}
+
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
     int different = 0;
