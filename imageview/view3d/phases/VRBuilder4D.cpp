@@ -129,11 +129,14 @@ bool VRBuilder4D::DrawBlends(const View& view, const V3VolumeData& phase, std::v
     return true;
 }
 
+// A frame rendered for a newer request on the owner's thread stays: the pass that must
+// complete may still render for an older one.
 void VRBuilder4D::Keep(int index, Frame& frame)
 {
     std::lock_guard<std::mutex> lock(resultLock);
     frames.resize(phases.size());
-    std::swap(frames[size_t(index)], frame); // the frame replaced goes once the lock is released
+    if (frames[size_t(index)].request <= frame.request)
+        std::swap(frames[size_t(index)], frame); // the frame replaced goes once the lock is released
 }
 
 bool VRBuilder4D::RenderNow(int index, unsigned long request)
