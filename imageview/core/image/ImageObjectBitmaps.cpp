@@ -8,13 +8,13 @@
 #include "GXDcmUtil.h"
 #include "core/display/GXDisplayConfig.h"
 
-namespace {
-
 GreyLook LookOf(const GXImagePresentationState& state)
 {
     return {state.windowCentre, state.windowWidth, state.inverse,
             GXDisplayConfig::GetInstance()->GetColorPalette(state.paletteName.c_str())};
 }
+
+namespace {
 
 bool HasPixels(const DcmImageInputData* data)
 {

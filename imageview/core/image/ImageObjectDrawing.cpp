@@ -3,6 +3,7 @@
 #include "DisplayGeometry.h"
 #include "ImageObjectRecord.h"
 #include "MemoryCanvas.h"
+#include "PictureOnRaster.h"
 
 #include <cmath>
 #include <cstdint>
@@ -54,12 +55,16 @@ bool GXImageObject::DrawImage(HDC dc, RECT rect, bool)
 
 bool GXImageObject::DrawImageRGB(KyImageRGB& target, KyPoint corners[4])
 {
-    const int rows = target.param.rows, columns = target.param.cols;
-    if (!target.pixels || !corners || rows <= 0 || columns <= 0)
-        return false;
-    Gdiplus::Bitmap* picture = GetOriginBitmapData();
     double patient[4][3];
-    if (!picture || !GetImageCornerPosition(patient[0], patient[1], patient[2], patient[3]))
+    return GetImageCornerPosition(patient[0], patient[1], patient[2], patient[3]) &&
+           DrawPictureOnRaster(GetOriginBitmapData(), patient, target, corners);
+}
+
+bool DrawPictureOnRaster(Gdiplus::Bitmap* picture, const double patient[4][3], KyImageRGB& target,
+                         KyPoint corners[4])
+{
+    const int rows = target.param.rows, columns = target.param.cols;
+    if (!picture || !target.pixels || !corners || rows <= 0 || columns <= 0)
         return false;
     // Top-left, top-right, bottom-left, bottom-right on the target raster.
     Gdiplus::Point projected[4];

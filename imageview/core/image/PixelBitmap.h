@@ -21,6 +21,11 @@ struct GreyLook
     const std::vector<ColorData>* palette = nullptr;
 };
 
+struct GXImagePresentationState;
+
+// The look of a presentation state: its window, inversion and palette.
+GreyLook LookOf(const GXImagePresentationState& state);
+
 // A new GDI+ bitmap of a pixel record: RGB records as 24-bit bitmaps, ARGB records as 32-bit
 // ARGB bitmaps, grey records as 8-bit indexed bitmaps under the look (colour images are
 // shown as they are). Null for an empty or incomplete record.

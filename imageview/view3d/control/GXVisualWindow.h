@@ -267,9 +267,10 @@ class GXVisualWindow : public GXWindowBase,
     // Clears both builders, then frees what they read: voxels and phase volumes.
     void ClearData();
     void PlaybackTick();
-    // Shows the phase after the one shown, the first after the last, in the panes whose
-    // worker has published it.
+    // Shows the next phase in every pane once the 4D workers hold it for the views on show.
     void ShowNextPhase();
+    // The phase that playback shows after the one on show, of count phases.
+    int NextPhase(int count) const;
     // The first series of the first study, or null.
     IGXDcmSeries* FirstSeries();
     // The axial, sagittal and coronal windows, then the window that the view mode names.

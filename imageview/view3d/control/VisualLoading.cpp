@@ -184,6 +184,8 @@ void GXVisualWindow::ClearData()
     m_mprBuilder.GetWorker4D().SetPhases({});
     m_vrBuilder.Set4DOn(false);
     m_mprBuilder.Set4DOn(false);
+    m_vrBuilder.SetShownPhase(-1);
+    m_mprBuilder.SetShownPhase(-1);
     m_voxels = VolumeVoxels{};
     m_volume = V3VolumeData{};
     for (PhaseVolume* phase : m_phases)
@@ -244,24 +246,48 @@ void GXVisualWindow::PlaybackTick()
     SetTimer(window, PlaybackTimer, PlaybackInterval, nullptr);
 }
 
+int GXVisualWindow::NextPhase(int count) const
+{
+    const uint32_t next = (m_playbackCounter & 0xFFFF) + 1;
+    return next < uint32_t(count) ? int(next) : 0;
+}
+
+// Every pane shows the same phase, made for the view it shows: until both workers hold
+// the next phase for the views on show, the panes keep what they show.
 void GXVisualWindow::ShowNextPhase()
 {
     const int count = m_vrBuilder.GetWorker4D().PhaseCount();
     if (count <= 0)
         return;
-    // The counter holds the phase shown; the first phase follows the last.
-    const uint32_t next = (m_playbackCounter & 0xFFFF) + 1;
-    const uint16_t phase = next < uint32_t(count) ? uint16_t(next) : 0;
-    m_playbackCounter = phase;
-    EngineImage image;
-    // The 3D frame of the phase carries the planes shown in 3D already: blending them
-    // again would render and start the 4D pass over.
-    m_showingPhase = true;
-    for (int type : {1, 3, 2}) {
-        GXImageObjectEx* plane = m_mprBuilder.GetPlane(type);
-        if (plane && m_mprBuilder.GetWorker4D().GetPhaseImage(phase, type, &image.image))
-            m_mprBuilder.CopyImageToPlane(plane, image.image);
+    const int phase = NextPhase(count);
+    // A projection keeps its still picture: the 3D frames are volume renderings.
+    const bool volumeFrames = m_vrBuilder.GetImagingMode() == VRBuilder::VolumeImaging;
+    // A 3D frame that no pass has made yet is rendered here while the worker leaves the
+    // engine free: the still render of the phase as it comes round.
+    if (volumeFrames && m_mprBuilder.Has4DPhase(phase) && !m_vrBuilder.Has4DFrame(phase))
+        m_vrBuilder.Render4DFrame(phase);
+    if (m_mprBuilder.Has4DPhase(phase) && (!volumeFrames || m_vrBuilder.Has4DFrame(phase))) {
+        m_playbackCounter = uint32_t(phase);
+        EngineImage image;
+        // The 3D frame of the phase carries the planes shown in 3D already: blending them
+        // again would render and start the 4D pass over.
+        m_showingPhase = true;
+        for (int type : {1, 3, 2}) {
+            GXImageObjectEx* plane = m_mprBuilder.GetPlane(type);
+            // A slab keeps its still picture: the worker resamples plain planes only.
+            if (plane && plane->renderMode == MPRBuilder::PlainPlane &&
+                m_mprBuilder.GetWorker4D().GetPhaseImage(phase, type, &image.image))
+                m_mprBuilder.CopyImageToPlane(plane, image.image);
+        }
+        m_showingPhase = false;
+        if (volumeFrames)
+            m_vrBuilder.Show4DFrame(uint16_t(phase));
+        // A new view shows the phase on show until its passes hold the next one.
+        m_mprBuilder.SetShownPhase(phase);
+        m_vrBuilder.SetShownPhase(phase);
     }
-    m_showingPhase = false;
-    m_vrBuilder.Show4DFrame(phase);
+    // The passes of the views to come begin with the phase that playback shows next.
+    const int next = NextPhase(count);
+    m_mprBuilder.GetWorker4D().StartPassesAt(next);
+    m_vrBuilder.GetWorker4D().StartPassesAt(next);
 }

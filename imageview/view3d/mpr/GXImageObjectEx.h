@@ -24,9 +24,4 @@ class GXImageObjectEx : public GXImageObject
     float sliceStep = 1.0f;
     // The window that shows the image (borrowed); set for the volume rendering only.
     GXWindowBase* hostWindow = nullptr;
-
-    // Draws another image of the same size and geometry, 16-bit voxels as this plane
-    // holds, as DrawImageRGB draws this plane, with its window and palette; the plane
-    // keeps its own pixels. False for an image of another size or a plane of other pixels.
-    bool DrawOtherImageRGB(const V3ImageData& image, KyImageRGB& target, KyPoint corners[4]);
 };

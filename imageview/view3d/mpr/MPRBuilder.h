@@ -103,7 +103,13 @@ class MPRBuilder : public IGXImageObjectCallback
 
     bool Is4DOn() const { return m_4DOn; }
     void Set4DOn(bool on) { m_4DOn = on; }
+    // The 4D phase the panes show; with 4D on, plain planes are resampled from it in place of
+    // the main volume. -1 (or an index beyond the phases): the main volume.
+    void SetShownPhase(int phase) { m_shownPhase = phase; }
+    // Raised by every full update: the view on show, which the 4D images are made for.
     uint32_t GetRequestCounter() const { return m_requestCounter; }
+    // Whether the 4D worker holds the planes of that phase for the view on show.
+    bool Has4DPhase(int index) { return m_worker4D.HasPhase(index, m_requestCounter); }
     // The planes of every 4D phase, rendered off the UI thread.
     MPRBuilder4D& GetWorker4D() { return m_worker4D; }
 
@@ -127,6 +133,7 @@ class MPRBuilder : public IGXImageObjectCallback
     bool StepPath(int step);
 
     bool m_4DOn = false;
+    int m_shownPhase = -1;
     uint32_t m_requestCounter = 0;
     V3VolumeData m_volume{};
     EngineMPR m_engine;

@@ -74,7 +74,18 @@ void MPRBuilder::RenderPlane(GXImageObjectEx* plane)
             return;
     }
     EngineImage rendered;
-    if (RenderGeometry(geometry, plane->renderMode, plane->slabThickness, rendered.image))
+    const std::vector<V3VolumeData>& phases = m_worker4D.Phases();
+    const bool ofPhase = m_4DOn && plane->renderMode == PlainPlane && m_shownPhase >= 0 &&
+                         size_t(m_shownPhase) < phases.size();
+    bool made;
+    if (ofPhase) {
+        // The phase on show; the worker resamples the phases alike.
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        made = m_engine.Imaging(V3MPRType(plane->mprType), phases[size_t(m_shownPhase)], &rendered.image);
+    } else {
+        made = RenderGeometry(geometry, plane->renderMode, plane->slabThickness, rendered.image);
+    }
+    if (made)
         PutImage(slot, rendered.image, 0);
 }
 

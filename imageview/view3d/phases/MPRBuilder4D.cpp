@@ -2,22 +2,23 @@
 
 #include <cstring>
 
-// The three plane lists of a pass, one image per phase; frees the images' buffers.
+// The three plane images of one phase and the request they were made for; frees the
+// images' buffers.
 struct MPRBuilder4D::PlaneImages
 {
-    std::vector<V3ImageData> axial, sagittal, coronal;
+    V3ImageData axial{}, sagittal{}, coronal{};
+    unsigned long request = 0;
 
     PlaneImages() = default;
     PlaneImages(const PlaneImages&) = delete;
     PlaneImages& operator=(const PlaneImages&) = delete;
     ~PlaneImages()
     {
-        for (std::vector<V3ImageData>* list : {&axial, &sagittal, &coronal})
-            for (V3ImageData& image : *list)
-                FreeImage(image);
+        for (V3ImageData* image : {&axial, &sagittal, &coronal})
+            FreeImage(*image);
     }
 
-    std::vector<V3ImageData>* ForType(int type)
+    V3ImageData* ForType(int type)
     {
         switch (type) {
         case V3MPRAxial:
@@ -58,16 +59,23 @@ void MPRBuilder4D::Request(unsigned long request)
 
 void MPRBuilder4D::FreeImages()
 {
-    std::unique_ptr<PlaneImages> dropped;
+    std::vector<std::unique_ptr<PlaneImages>> dropped;
     std::lock_guard<std::mutex> lock(resultLock);
-    dropped = std::move(published);
-    publishedRequest = 0;
+    dropped.swap(kept);
+    completedRequest = 0;
 }
 
 unsigned long MPRBuilder4D::PublishedRequest()
 {
     std::lock_guard<std::mutex> lock(resultLock);
-    return publishedRequest;
+    return completedRequest;
+}
+
+bool MPRBuilder4D::HasPhase(int index, unsigned long request)
+{
+    std::lock_guard<std::mutex> lock(resultLock);
+    return index >= 0 && static_cast<size_t>(index) < kept.size() && kept[index] && request != 0 &&
+           kept[index]->request == request;
 }
 
 bool MPRBuilder4D::GetPhaseImage(int index, int type, V3ImageData* out)
@@ -75,10 +83,11 @@ bool MPRBuilder4D::GetPhaseImage(int index, int type, V3ImageData* out)
     if (!out)
         return false;
     std::lock_guard<std::mutex> lock(resultLock);
-    std::vector<V3ImageData>* list = published ? published->ForType(type) : nullptr;
-    if (!list || index < 0 || static_cast<size_t>(index) >= list->size())
+    PlaneImages* images = index >= 0 && static_cast<size_t>(index) < kept.size() ? kept[index].get() : nullptr;
+    const V3ImageData* found = images ? images->ForType(type) : nullptr;
+    if (!found)
         return false;
-    const V3ImageData& image = (*list)[index];
+    const V3ImageData& image = *found;
     const bool hasPixels = image.pixels && image.count > 0;
     // An image the engine left empty gives an empty copy; only a failed allocation fails.
     if (!ReallocateImage(*out, image.rows, image.cols) && hasPixels)
@@ -89,35 +98,40 @@ bool MPRBuilder4D::GetPhaseImage(int index, int type, V3ImageData* out)
     return true;
 }
 
-// Without published images the pass completes whatever comes after it: were it given
-// up for every newer request, requests as frequent as passes would leave playback
-// with nothing to show.
+// Until a pass has completed the pass goes on whatever comes after it: were it given up
+// for every newer request, requests as frequent as passes would leave phases that no
+// pass ever reaches.
 bool MPRBuilder4D::Overtaken(unsigned long request)
 {
     if (request == latestRequest)
         return false;
     std::lock_guard<std::mutex> lock(resultLock);
-    return published != nullptr;
+    return completedRequest != 0;
 }
 
 void MPRBuilder4D::Run(const unsigned long& request)
 {
     if (IsClearing() || !engine || Overtaken(request))
         return;
-    auto images = std::make_unique<PlaneImages>();
-    for (const V3VolumeData& phase : phases) {
+    const int count = static_cast<int>(phases.size());
+    const int first = firstPhase >= 0 && firstPhase < count ? int(firstPhase) : 0;
+    for (int done = 0; done < count; ++done) {
+        const int phase = (first + done) % count;
+        auto images = std::make_unique<PlaneImages>();
+        images->request = request;
         {
             std::lock_guard<std::mutex> lock(engineLock);
-            for (V3MPRType type : {V3MPRAxial, V3MPRCoronal, V3MPRSagittal}) {
-                std::vector<V3ImageData>& list = *images->ForType(type);
-                list.push_back(V3ImageData{});
-                engine->Imaging(type, phase, &list.back());
-            }
+            for (V3MPRType type : {V3MPRAxial, V3MPRCoronal, V3MPRSagittal})
+                engine->Imaging(type, phases[phase], images->ForType(type));
+        }
+        {
+            std::lock_guard<std::mutex> lock(resultLock);
+            kept.resize(phases.size());
+            kept[phase].swap(images); // the images replaced go once the lock is released
         }
         if (IsClearing() || Overtaken(request))
             return;
     }
     std::lock_guard<std::mutex> lock(resultLock);
-    published.swap(images); // the images replaced go once the lock is released
-    publishedRequest = request;
+    completedRequest = request;
 }

@@ -1,6 +1,7 @@
 #include "VRBuilder4D.h"
 
 #include <new>
+#include <utility>
 
 VRBuilder4D::VRBuilder4D(Engine3D* engine, std::mutex& engineLock, IVRBuilder4DCallback* listener)
     : task_thread(true), engine(engine), engineLock(engineLock), listener(listener)
@@ -20,7 +21,7 @@ void VRBuilder4D::SetPhases(const std::vector<V3VolumeData>& newPhases)
     phases = newPhases;
 }
 
-void VRBuilder4D::Request(unsigned long request, std::shared_ptr<const PhaseBlends> blends)
+void VRBuilder4D::Request(unsigned long request, std::shared_ptr<const BlendDrawer> blends)
 {
     {
         std::lock_guard<std::mutex> lock(viewLock);
@@ -34,14 +35,14 @@ void VRBuilder4D::ClearFrames()
 {
     std::vector<Frame> dropped;
     std::lock_guard<std::mutex> lock(resultLock);
-    dropped.swap(published);
-    publishedRequest = 0;
+    dropped.swap(frames);
+    completedRequest = 0;
 }
 
 unsigned long VRBuilder4D::PublishedRequest()
 {
     std::lock_guard<std::mutex> lock(resultLock);
-    return publishedRequest;
+    return completedRequest;
 }
 
 void VRBuilder4D::SetFrameSize(int rows, int cols)
@@ -53,81 +54,141 @@ void VRBuilder4D::SetFrameSize(int rows, int cols)
     frameCols = cols;
 }
 
-bool VRBuilder4D::CopyFrame(int index, std::vector<uint32_t>& pixels, KyImageParam& param)
+bool VRBuilder4D::CopyFrame(int index, std::vector<uint32_t>& pixels, KyImageParam& param,
+                            unsigned long* request)
 {
     std::lock_guard<std::mutex> lock(resultLock);
-    if (index < 0 || static_cast<size_t>(index) >= published.size())
+    if (index < 0 || static_cast<size_t>(index) >= frames.size() || frames[index].request == 0)
         return false;
-    pixels = published[index].pixels;
-    param = published[index].param;
+    pixels = frames[index].pixels;
+    param = frames[index].param;
+    if (request)
+        *request = frames[index].request;
+    return true;
+}
+
+bool VRBuilder4D::HasFrame(int index, unsigned long request)
+{
+    std::lock_guard<std::mutex> lock(resultLock);
+    return index >= 0 && static_cast<size_t>(index) < frames.size() && request != 0 &&
+           frames[index].request == request;
+}
+
+VRBuilder4D::View VRBuilder4D::TakeView()
+{
+    std::lock_guard<std::mutex> lock(viewLock);
+    return View{frameRows, frameCols, latestBlends};
+}
+
+bool VRBuilder4D::MakeFrame(const View& view, unsigned long request, Frame& frame)
+{
+    try {
+        frame.pixels.assign(static_cast<size_t>(view.rows) * view.cols, 0u);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    frame.param.rows = view.rows;
+    frame.param.cols = view.cols;
+    frame.request = request;
     return true;
 }
 
 // The phase, and its own blend pictures, are handed to the engine only while it renders,
 // so that the engine keeps no pointer into what the view control or a later request may
 // free. A phase the engine refuses keeps a blank frame without geometry.
-void VRBuilder4D::RenderPhase(const V3VolumeData& phase, const std::vector<BlendPicture>* blends, int rows,
-                              int cols, Frame& frame)
+void VRBuilder4D::RenderPhaseLocked(const V3VolumeData& phase, const View& view,
+                                    const std::vector<BlendPicture>& pictures, Frame& frame)
 {
-    std::vector<V3BlendImage> pictures;
-    if (blends)
-        for (const BlendPicture& picture : *blends) {
-            pictures.push_back(picture.blend);
-            pictures.back().image.pixels = const_cast<uint32_t*>(picture.pixels.data());
-        }
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::vector<V3BlendImage> blends;
+    for (const BlendPicture& picture : pictures) {
+        blends.push_back(picture.blend);
+        blends.back().image.pixels = const_cast<uint32_t*>(picture.pixels.data());
+    }
     engine->ClearAttachVolume();
     const int volumeIndex = engine->AttachVolumeData(phase);
     if (volumeIndex == 0)
         return;
-    if (blends)
-        engine->SetBlendImage(pictures.data(), int(pictures.size()));
+    if (view.blends)
+        engine->SetBlendImage(blends.data(), int(blends.size()));
     KyImageRGB out{frame.pixels.data(), {}};
-    engine->Imaging(rows, cols, frame.pixels.data(), false, &out, volumeIndex);
+    engine->Imaging(view.rows, view.cols, frame.pixels.data(), false, &out, volumeIndex);
     frame.param = out.param;
-    if (blends)
+    if (view.blends)
         engine->SetBlendImage(nullptr, 0);
     engine->ClearAttachVolume();
 }
 
-// Without published frames the pass completes whatever comes after it: were it given
-// up for every newer request, requests as frequent as passes would leave playback
-// with nothing to show.
+bool VRBuilder4D::DrawBlends(const View& view, const V3VolumeData& phase, std::vector<BlendPicture>& pictures)
+{
+    try {
+        if (view.blends)
+            pictures = view.blends->Draw(phase);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// A frame rendered for a newer request on the owner's thread stays: the pass that must
+// complete may still render for an older one.
+void VRBuilder4D::Keep(int index, Frame& frame)
+{
+    std::lock_guard<std::mutex> lock(resultLock);
+    frames.resize(phases.size());
+    if (frames[size_t(index)].request <= frame.request)
+        std::swap(frames[size_t(index)], frame); // the frame replaced goes once the lock is released
+}
+
+bool VRBuilder4D::RenderNow(int index, unsigned long request)
+{
+    if (!engine || request != latestRequest || index < 0 || size_t(index) >= phases.size())
+        return false;
+    std::unique_lock<std::mutex> lock(engineLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    const View view = TakeView();
+    Frame frame;
+    std::vector<BlendPicture> pictures;
+    if (!MakeFrame(view, request, frame) || !DrawBlends(view, phases[size_t(index)], pictures))
+        return false;
+    RenderPhaseLocked(phases[size_t(index)], view, pictures, frame);
+    lock.unlock();
+    Keep(index, frame);
+    return true;
+}
+
+// Until a pass has completed the pass goes on whatever comes after it: were it given up
+// for every newer request, requests as frequent as passes would leave phases that no
+// pass ever reaches.
 bool VRBuilder4D::Overtaken(unsigned long request)
 {
     if (request == latestRequest)
         return false;
     std::lock_guard<std::mutex> lock(resultLock);
-    return !published.empty();
+    return completedRequest != 0;
 }
 
 void VRBuilder4D::Run(const unsigned long& request)
 {
     if (IsClearing() || !engine || Overtaken(request))
         return;
-    int rows, cols;
-    std::shared_ptr<const PhaseBlends> blends;
-    {
-        std::lock_guard<std::mutex> lock(viewLock);
-        rows = frameRows;
-        cols = frameCols;
-        blends = latestBlends;
-    }
+    const View view = TakeView();
     const int count = static_cast<int>(phases.size());
-    std::vector<Frame> frames;
-    try {
-        frames.resize(phases.size());
-        for (Frame& frame : frames) {
-            frame.pixels.assign(static_cast<size_t>(rows) * cols, 0u);
-            frame.param.rows = rows;
-            frame.param.cols = cols;
-        }
-    } catch (const std::bad_alloc&) {
-        return; // not enough memory for the frames: nothing is published
-    }
+    const int first = firstPhase >= 0 && firstPhase < count ? int(firstPhase) : 0;
     for (int done = 0; done < count; ++done) {
-        const bool ownBlends = blends && size_t(done) < blends->size();
-        RenderPhase(phases[done], ownBlends ? &(*blends)[size_t(done)] : nullptr, rows, cols, frames[done]);
+        const int phase = (first + done) % count;
+        // A phase rendered meanwhile for this request on the owner's thread is not rendered again.
+        if (!HasFrame(phase, request)) {
+            Frame frame;
+            std::vector<BlendPicture> pictures;
+            if (!MakeFrame(view, request, frame) || !DrawBlends(view, phases[phase], pictures))
+                return; // not enough memory for the frame: the pass ends
+            {
+                std::lock_guard<std::mutex> lock(engineLock);
+                RenderPhaseLocked(phases[phase], view, pictures, frame);
+            }
+            Keep(phase, frame);
+        }
         if (listener)
             listener->OnFrameRendered(count, done + 1);
         if (IsClearing() || Overtaken(request))
@@ -135,8 +196,7 @@ void VRBuilder4D::Run(const unsigned long& request)
     }
     {
         std::lock_guard<std::mutex> lock(resultLock);
-        published.swap(frames);
-        publishedRequest = request;
+        completedRequest = request;
     }
     if (listener)
         listener->OnFramesReady();

@@ -3,12 +3,13 @@
 // view, crop box, cut and blend pictures, off the UI thread, at the size of the still
 // rendering (1024 x 1024 until the owner sets one), where the blend pictures fit.
 //
-// A pass runs for the newest request only and publishes its frames when it completes;
-// until then the frames of the pass before stay published, so that playback always
-// has every phase to show. A newer request stops a running pass after its phase only
-// while frames are published; the first pass always completes. The engine is borrowed and
-// used under its owner's engine lock, one phase at a time. Clear (and SetPhases) must
-// not be called with the engine lock held: the running phase may be waiting for it.
+// A pass runs for the newest request only. It begins with the phase set by StartPassesAt
+// and goes round the phases from there, and each frame is kept as soon as it is rendered,
+// together with the request it was made for: a frame is shown only for the view of its
+// request. A newer request stops a running pass after its phase once a pass has completed;
+// the first pass always completes. The engine is borrowed and used under its owner's
+// engine lock, one phase at a time. Clear (and SetPhases) must not be called with the
+// engine lock held: the running phase may be waiting for it.
 #include "IVRBuilder4DCallback.h"
 #include "view3d/tasks/TaskThread.h"
 
@@ -32,34 +33,48 @@ class VRBuilder4D : public task_thread<unsigned long>
         std::vector<uint32_t> pixels;
         V3BlendImage blend{};
     };
-    // The pictures of each phase, in phase order.
-    using PhaseBlends = std::vector<std::vector<BlendPicture>>;
+    // Draws the pictures blended into the rendering of one phase; called on the thread that
+    // renders the phase: the worker's, without the engine lock, or RenderNow's, with it.
+    class BlendDrawer
+    {
+      public:
+        virtual ~BlendDrawer() = default;
+        virtual std::vector<BlendPicture> Draw(const V3VolumeData& phase) const = 0;
+    };
 
     VRBuilder4D(Engine3D* engine, std::mutex& engineLock, IVRBuilder4DCallback* listener);
     ~VRBuilder4D();
 
-    // Clears the worker and the published frames, then keeps copies of the records.
+    // Clears the worker and the frames, then keeps copies of the records.
     void SetPhases(const std::vector<V3VolumeData>& phases);
-    // Makes request the newest one and queues it; the published frames stay until its
-    // pass replaces them. A running pass for an older one stops after its phase while
-    // frames are published, and publishes nothing. With blends, phase p renders with the
-    // pictures of entry p in place of the engine's own (the engine is left without any);
-    // without, every phase renders with the engine's.
-    void Request(unsigned long request, std::shared_ptr<const PhaseBlends> blends = nullptr);
-    // Drops the published frames.
+    // Makes request the newest one and queues it; the frames kept stay until its pass
+    // replaces them. With blends, each phase renders with the pictures it draws for that
+    // phase in place of the engine's own (the engine is left without any); without, every
+    // phase renders with the engine's.
+    void Request(unsigned long request, std::shared_ptr<const BlendDrawer> blends = nullptr);
+    // The phase the passes that start from now on render first.
+    void StartPassesAt(int phase) { firstPhase = phase; }
+    // Renders the frame of a phase for request, the newest one, on the calling thread as its
+    // pass would, and keeps it; false, with nothing done, while the engine is in use (a pass
+    // is rendering), for an older request or for an index outside the phases. The blend
+    // pictures are drawn with the engine lock held.
+    bool RenderNow(int index, unsigned long request);
+    // Drops the frames.
     void ClearFrames();
     // Rows and columns of the frames of the passes that start from now on; sizes below
     // 1 are ignored.
     void SetFrameSize(int rows, int cols);
 
-    // A copy of the published frame of that phase and its geometry, whose rows and
-    // columns are the frame's; false while nothing is published or for an index outside
-    // the frames.
-    bool CopyFrame(int index, std::vector<uint32_t>& pixels, KyImageParam& param);
+    // A copy of the frame kept for that phase and its geometry, whose rows and columns are
+    // the frame's, and the request it was made for; false while that phase has no frame.
+    bool CopyFrame(int index, std::vector<uint32_t>& pixels, KyImageParam& param,
+                   unsigned long* request = nullptr);
+    // Whether the frame kept for that phase was made for request.
+    bool HasFrame(int index, unsigned long request);
     // The phases a pass renders; called on the owner's thread.
     const std::vector<V3VolumeData>& Phases() const { return phases; }
     int PhaseCount() const { return int(phases.size()); }
-    // The request whose pass published the frames; 0 while none are.
+    // The request of the last pass that rendered every phase; 0 while none has.
     unsigned long PublishedRequest();
 
   protected:
@@ -69,10 +84,25 @@ class VRBuilder4D : public task_thread<unsigned long>
     struct Frame
     {
         std::vector<uint32_t> pixels;
-        KyImageParam param{}; // rows and columns of the pixels, and the engine's geometry
+        KyImageParam param{};      // rows and columns of the pixels, and the engine's geometry
+        unsigned long request = 0; // 0: no frame
     };
-    void RenderPhase(const V3VolumeData& phase, const std::vector<BlendPicture>* blends, int rows, int cols,
-                     Frame& frame);
+    // What a pass takes of the view: the frame size and the blend pictures.
+    struct View
+    {
+        int rows, cols;
+        std::shared_ptr<const BlendDrawer> blends;
+    };
+    View TakeView();
+    // A blank frame of the view's size for request; false without the memory for it.
+    static bool MakeFrame(const View& view, unsigned long request, Frame& frame);
+    // The blend pictures of a phase; false without the memory for them.
+    static bool DrawBlends(const View& view, const V3VolumeData& phase, std::vector<BlendPicture>& pictures);
+    // Renders the phase into the frame with the engine lock held; with the view's blends,
+    // with the pictures in place of the engine's own.
+    void RenderPhaseLocked(const V3VolumeData& phase, const View& view, const std::vector<BlendPicture>& pictures,
+                           Frame& frame);
+    void Keep(int index, Frame& frame);
     // Whether the pass for request should give way to a newer one.
     bool Overtaken(unsigned long request);
 
@@ -81,11 +111,12 @@ class VRBuilder4D : public task_thread<unsigned long>
     IVRBuilder4DCallback* const listener;
     std::vector<V3VolumeData> phases;
     std::atomic<unsigned long> latestRequest{0};
+    std::atomic<int> firstPhase{0};
     std::mutex viewLock; // guards what the next pass takes of the view
     int frameRows = DefaultFrameSize;
     int frameCols = DefaultFrameSize;
-    std::shared_ptr<const PhaseBlends> latestBlends; // of the newest request
+    std::shared_ptr<const BlendDrawer> latestBlends; // of the newest request
     std::mutex resultLock;
-    std::vector<Frame> published;       // guarded by resultLock
-    unsigned long publishedRequest = 0; // guarded by resultLock
+    std::vector<Frame> frames;          // one per phase; guarded by resultLock
+    unsigned long completedRequest = 0; // guarded by resultLock
 };

@@ -166,6 +166,29 @@ TEST_F(MPRBuilder4DTest, ResultsStayWhileTheNextPassRunsAndAreReplacedWhenItComp
     EXPECT_EQ(worker.PublishedRequest(), 0u);
 }
 
+TEST_F(MPRBuilder4DTest, APassBeginsAtTheSetPhaseAndKeepsEachPhaseForItsRequestAsSoonAsItIsMade)
+{
+    worker.SetPhases(PhaseRecords());
+    worker.Request(1);
+    ASSERT_TRUE(Eventually([this] { return worker.PublishedRequest() == 1; }));
+    worker.StartPassesAt(2);
+    {
+        std::unique_lock<std::mutex> hold(engineLock);
+        worker.Request(2);
+        // Phase 2 first: the pass waits for the engine in it, and nothing is kept for 2 yet.
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_TRUE(worker.HasPhase(p, 1)) << "phase " << p;
+            EXPECT_FALSE(worker.HasPhase(p, 2)) << "phase " << p;
+        }
+    }
+    ASSERT_TRUE(Eventually([this] { return worker.HasPhase(2, 2); }));
+    ASSERT_TRUE(Eventually([this] { return worker.PublishedRequest() == 2; }));
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(worker.HasPhase(p, 2)) << "phase " << p;
+    EXPECT_FALSE(worker.HasPhase(3, 2));
+    EXPECT_FALSE(worker.HasPhase(-1, 2));
+}
+
 // Records the worker's callbacks; while the gate is closed, the first one (or the first after
 // CloseGate) waits until the test opens it.
 class FrameLog : public IVRBuilder4DCallback
@@ -226,6 +249,20 @@ class VRBuilder4DTest : public ::testing::Test
   protected:
     VRBuilder4DTest() { EXPECT_TRUE(engine.InitData(main.Record())); }
     std::vector<V3VolumeData> PhaseRecords() { return {air.Record(), block.Record()}; }
+    // The request the frame of a phase was made for, 0 for none, and its pixels.
+    unsigned long FrameOf(int phase, std::vector<uint32_t>& pixels, KyImageParam& param)
+    {
+        unsigned long request = 0;
+        return worker.CopyFrame(phase, pixels, param, &request) ? request : 0;
+    }
+    // The phases set and the pass for request 1 rendered whole, the gate left open.
+    void CompleteFirstPass()
+    {
+        log.OpenGate();
+        worker.SetPhases(PhaseRecords());
+        worker.Request(1);
+        ASSERT_TRUE(log.WaitForEvents(3));
+    }
 
     static int16_t BlockValue(int x, int y, int z)
     {
@@ -355,10 +392,7 @@ TEST_F(VRBuilder4DTest, WithoutFramesAPassCompletesWhateverRequestsFollowIt)
 
 TEST_F(VRBuilder4DTest, ReleasingThePhasesWaitsForThePassAndDropsItsFrames)
 {
-    log.OpenGate();
-    worker.SetPhases(PhaseRecords());
-    worker.Request(1);
-    ASSERT_TRUE(log.WaitForEvents(3));
+    ASSERT_NO_FATAL_FAILURE(CompleteFirstPass());
     std::vector<uint32_t> pixels;
     KyImageParam param{};
     ASSERT_TRUE(worker.CopyFrame(1, pixels, param));
@@ -369,6 +403,56 @@ TEST_F(VRBuilder4DTest, ReleasingThePhasesWaitsForThePassAndDropsItsFrames)
     EXPECT_FALSE(worker.CopyFrame(0, pixels, param));
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(log.Events().size(), eventsAfterRelease);
+}
+
+TEST_F(VRBuilder4DTest, APassBeginsAtTheSetPhaseAndKeepsEachFrameForItsRequestAsSoonAsItIsMade)
+{
+    worker.SetPhases(PhaseRecords());
+    worker.StartPassesAt(1);
+    worker.Request(5); // waits after its first phase
+    ASSERT_TRUE(log.WaitForEvents(1));
+    EXPECT_TRUE(worker.HasFrame(1, 5)) << "the set phase first, kept at once";
+    EXPECT_FALSE(worker.HasFrame(0, 5));
+    EXPECT_FALSE(worker.HasFrame(1, 4));
+    std::vector<uint32_t> pixels;
+    KyImageParam param{};
+    ASSERT_EQ(FrameOf(1, pixels, param), 5u);
+    EXPECT_GT(LitPixels(pixels), 0) << "phase 1 holds the bone block";
+    EXPECT_EQ(FrameOf(0, pixels, param), 0u);
+    EXPECT_EQ(worker.PublishedRequest(), 0u) << "no pass has rendered every phase";
+    log.OpenGate();
+    ASSERT_TRUE(log.WaitForEvents(3));
+    EXPECT_TRUE(worker.HasFrame(0, 5));
+    EXPECT_EQ(worker.PublishedRequest(), 5u);
+}
+
+TEST_F(VRBuilder4DTest, AFrameRenderedOnTheCallersThreadIsKeptForTheNewestRequestWhileTheEngineIsFree)
+{
+    ASSERT_NO_FATAL_FAILURE(CompleteFirstPass());
+    {
+        std::unique_lock<std::mutex> hold(engineLock);
+        log.CloseGate();
+        worker.Request(2); // its pass waits for the engine
+        std::thread caller([this] { EXPECT_FALSE(worker.RenderNow(1, 2)) << "the engine is in use"; });
+        caller.join();
+    }
+    ASSERT_TRUE(log.WaitForEvents(4)); // the pass for 2 waits after phase 0, the engine free
+    EXPECT_FALSE(worker.HasFrame(1, 2));
+    std::vector<uint32_t> passFrame; // of the pass for 1, the same view
+    KyImageParam passGeometry{};
+    ASSERT_TRUE(worker.CopyFrame(1, passFrame, passGeometry));
+    EXPECT_FALSE(worker.RenderNow(1, 1)) << "an older request";
+    EXPECT_FALSE(worker.RenderNow(2, 2)) << "no such phase";
+    ASSERT_TRUE(worker.RenderNow(1, 2));
+    std::vector<uint32_t> pixels;
+    KyImageParam param{};
+    ASSERT_EQ(FrameOf(1, pixels, param), 2u);
+    EXPECT_EQ(pixels, passFrame) << "as the pass renders it, the view unchanged";
+    EXPECT_DOUBLE_EQ(param.position[0], passGeometry.position[0]);
+    log.OpenGate();
+    ASSERT_TRUE(log.WaitForEvents(6));
+    EXPECT_EQ(log.Events().back(), std::make_pair(0, 0));
+    EXPECT_EQ(worker.PublishedRequest(), 2u);
 }
 
 // Lets the test see when the destructor has begun to clear the worker.

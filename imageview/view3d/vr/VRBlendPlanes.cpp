@@ -1,7 +1,16 @@
 #include "VRBuilder.h"
 
+#include "core/image/PictureOnRaster.h"
+#include "core/image/PixelBitmap.h"
 #include "view3d/mpr/EngineImage.h"
 #include "view3d/mpr/MPRBuilder.h"
+
+#include <DcmImageInputData.h>
+
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <memory>
 
 void VRBuilder::AddPlane(IGXImageObject* plane, bool render)
 {
@@ -71,40 +80,102 @@ GXImageObjectEx* VRBuilder::OrthogonalPlane(IGXImageObject* plane)
     return nullptr;
 }
 
-// The panes show one phase at a time, and the blend pictures drawn for the still
-// rendering show that one: each phase's frame takes its orthogonal planes resampled from
-// its own voxels, drawn with the plane's window, palette and place. Other planes, and a
-// plane that cannot be drawn from the phase, are taken as they are.
-std::shared_ptr<const VRBuilder4D::PhaseBlends> VRBuilder::DrawPhaseBlends()
+namespace {
+
+// One blend plane as the 4D worker draws it for each phase.
+struct PhasePlane
 {
-    bool planeBlended = false;
-    for (const auto& item : m_blendPlanes)
-        planeBlended |= item.second.drawn && OrthogonalPlane(item.first);
-    const std::vector<V3VolumeData>& phases = m_worker4D.Phases();
-    if (!planeBlended || phases.empty())
-        return nullptr;
-    auto blends = std::make_shared<VRBuilder4D::PhaseBlends>(phases.size());
-    for (size_t p = 0; p < phases.size(); ++p) {
-        for (const auto& item : m_blendPlanes) {
-            const BlendEntry& entry = item.second;
-            if (!entry.drawn)
-                continue;
-            VRBuilder4D::BlendPicture picture{entry.pixels, entry.blend};
-            if (GXImageObjectEx* plane = OrthogonalPlane(item.first)) {
-                EngineImage image;
-                bool resampled;
-                {
-                    std::lock_guard<std::mutex> lock(m_mprBuilder->GetEngineLock());
-                    resampled =
-                        m_mprBuilder->GetEngine().Imaging(V3MPRType(plane->mprType), phases[p], &image.image);
-                }
-                KyImageRGB target{picture.pixels.data(), entry.blend.image.param};
-                KyPoint corners[4];
-                if (resampled && plane->DrawOtherImageRGB(image.image, target, corners))
-                    std::copy(corners, corners + 4, picture.blend.corners);
-            }
-            (*blends)[p].push_back(std::move(picture));
-        }
+    VRBuilder4D::BlendPicture still; // as drawn for the still rendering
+    V3MPRType type = V3MPRType(0);   // 0: the still picture in every phase
+    DcmImageInputData record;        // the plane's pixel record, without its pixels
+    GreyLook look;
+    double corners[4][3] = {};       // top-left, top-right, bottom-left, bottom-right
+};
+
+// The panes show one phase at a time, and the blend pictures show that one: each phase's
+// frame takes its orthogonal planes resampled from its own voxels, drawn with the plane's
+// window, palette and place, on the worker thread. Other planes, and a plane that cannot be
+// drawn from the phase, keep their still pictures.
+class PhasePlaneDrawer : public VRBuilder4D::BlendDrawer
+{
+  public:
+    PhasePlaneDrawer(EngineMPR& engine, std::mutex& engineLock, std::vector<PhasePlane> planes)
+        : engine(engine), engineLock(engineLock), planes(std::move(planes))
+    {
     }
-    return blends;
+
+    std::vector<VRBuilder4D::BlendPicture> Draw(const V3VolumeData& phase) const override
+    {
+        std::vector<VRBuilder4D::BlendPicture> pictures;
+        for (const PhasePlane& plane : planes) {
+            pictures.push_back(plane.still);
+            if (plane.type != 0)
+                DrawFromPhase(plane, phase, pictures.back());
+        }
+        return pictures;
+    }
+
+  private:
+    void DrawFromPhase(const PhasePlane& plane, const V3VolumeData& phase,
+                       VRBuilder4D::BlendPicture& picture) const
+    {
+        EngineImage image;
+        {
+            std::lock_guard<std::mutex> lock(engineLock);
+            if (!engine.Imaging(plane.type, phase, &image.image))
+                return;
+        }
+        if (!IsStorableImage(image.image) || image.image.rows != plane.record.rows ||
+            image.image.cols != plane.record.columns)
+            return;
+        DcmImageInputData record = plane.record;
+        record.buffer = reinterpret_cast<unsigned char*>(image.image.pixels);
+        record.byteCount = uint32_t(size_t(image.image.rows) * size_t(image.image.cols) * sizeof(int16_t));
+        record.ownsBuffer = 0;
+        std::unique_ptr<Gdiplus::Bitmap> bitmap(CreatePixelBitmap(record, plane.look));
+        std::vector<uint32_t> pixels(picture.pixels.size(), 0u);
+        KyImageRGB target{pixels.data(), plane.still.blend.image.param};
+        KyPoint corners[4];
+        if (!DrawPictureOnRaster(bitmap.get(), plane.corners, target, corners))
+            return;
+        picture.pixels.swap(pixels);
+        std::copy(corners, corners + 4, picture.blend.corners);
+    }
+
+    EngineMPR& engine;
+    std::mutex& engineLock;
+    const std::vector<PhasePlane> planes;
+};
+
+} // namespace
+
+// What the worker needs to draw each phase's planes is taken here, on the UI thread; the
+// drawing, one phase at a time, is the worker's.
+std::shared_ptr<const VRBuilder4D::BlendDrawer> VRBuilder::PhaseBlendDrawer()
+{
+    std::vector<PhasePlane> planes;
+    bool planeOfPhases = false;
+    for (const auto& item : m_blendPlanes) {
+        const BlendEntry& entry = item.second;
+        if (!entry.drawn)
+            continue;
+        PhasePlane plane;
+        plane.still = VRBuilder4D::BlendPicture{entry.pixels, entry.blend};
+        GXImageObjectEx* orthogonal = OrthogonalPlane(item.first);
+        const DcmImageInputData* record = orthogonal ? orthogonal->GetOriginalImagePixelData() : nullptr;
+        if (record && record->kind == DcmImageSigned16 &&
+            orthogonal->GetImageCornerPosition(plane.corners[0], plane.corners[1], plane.corners[2],
+                                               plane.corners[3])) {
+            plane.type = V3MPRType(orthogonal->mprType);
+            plane.record = *record;
+            plane.record.buffer = nullptr;
+            plane.look = LookOf(orthogonal->GetImagePresentationState());
+            planeOfPhases = true;
+        }
+        planes.push_back(std::move(plane));
+    }
+    if (!planeOfPhases || m_worker4D.Phases().empty())
+        return nullptr;
+    return std::make_shared<PhasePlaneDrawer>(m_mprBuilder->GetEngine(), m_mprBuilder->GetEngineLock(),
+                                              std::move(planes));
 }

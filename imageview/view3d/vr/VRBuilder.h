@@ -62,9 +62,17 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     // Cuts away the voxels that project inside the contour (image pixel coordinates of
     // the VR image) and renders again.
     void CutByContour(const std::vector<GXPoint>& contour);
-    // Shows the pre-rendered 4D frame of a phase. False without an image, while no 4D
-    // pass is published, or for an index beyond the frames.
+    // Shows the pre-rendered 4D frame of a phase made for the view on show. False without
+    // an image, while that phase has no frame of this view, or for an index beyond the frames.
     bool Show4DFrame(uint16_t index);
+    bool Has4DFrame(int index) { return m_worker4D.HasFrame(index, m_renderCounter); }
+    // Renders the 4D frame of a phase for the view on show here, while no 4D pass is
+    // rendering; false when the engine is in use or no pass is due for this view.
+    bool Render4DFrame(int index)
+    {
+        return m_4DOn && m_imagingMode == VolumeImaging && !m_interacting &&
+               m_worker4D.RenderNow(index, m_renderCounter);
+    }
 
     // MPR images to blend into the volume rendering (while an MPR builder is set).
     void AddPlane(IGXImageObject* plane, bool render);
@@ -113,6 +121,10 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     void SetInteracting(bool interacting) { m_interacting = interacting; }
     bool Is4DOn() const { return m_4DOn; }
     void Set4DOn(bool on) { m_4DOn = on; }
+    // The 4D phase the panes show; with 4D on, the volume rendering shows it in place of the
+    // main volume. -1 (or an index beyond the phases): the main volume.
+    void SetShownPhase(int phase) { m_shownPhase = phase; }
+    // Raised by every rendering: the view on show, which the 4D frames are made for.
     uint32_t GetRenderCounter() const { return m_renderCounter; }
     VRBuilder4D& GetWorker4D() { return m_worker4D; }
     // Borrowed; blend planes reach the engine only while it is set.
@@ -141,9 +153,9 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     void StoreGreyImage(const int16_t* pixels, int rows, int cols, const KyImageParam& param);
     bool GetImageGeometry(KyImageParam& param);
     void StartPass4D();
-    // For each phase, the blend planes as the still rendering of that phase would show
-    // them; null while no MPR plane is blended.
-    std::shared_ptr<const VRBuilder4D::PhaseBlends> DrawPhaseBlends();
+    // What the 4D frames draw their blend planes with: each phase's as the still rendering
+    // of that phase would show them; null while no MPR plane is blended.
+    std::shared_ptr<const VRBuilder4D::BlendDrawer> PhaseBlendDrawer();
     // The axial, coronal or sagittal plane of the MPR builder that plane is; null otherwise.
     GXImageObjectEx* OrthogonalPlane(IGXImageObject* plane);
     // With the engine lock held.
@@ -168,6 +180,7 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     // The part of the palette shifts not yet handed to the engine, in voxels.
     double m_shiftCarry = 0.0;
     bool m_4DOn = false;
+    int m_shownPhase = -1;
     VRBuilder4D m_worker4D{&m_engine, m_engineLock, this};
     MPRBuilder* m_mprBuilder = nullptr;
     std::map<IGXImageObject*, BlendEntry> m_blendPlanes;

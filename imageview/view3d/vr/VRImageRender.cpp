@@ -33,10 +33,21 @@ bool VRBuilder::RenderVolume(int rows, int cols)
 {
     std::vector<uint32_t> raster(size_t(rows) * size_t(cols), 0u);
     KyImageRGB out{raster.data(), {}};
+    const std::vector<V3VolumeData>& phases = m_worker4D.Phases();
+    const bool ofPhase = m_4DOn && m_shownPhase >= 0 && size_t(m_shownPhase) < phases.size();
     {
         std::lock_guard<std::mutex> lock(m_engineLock);
         UpdateBlendPlanesLocked(rows, cols);
-        m_engine.Imaging(rows, cols, raster.data(), false, &out, 0);
+        // The phase on show, whose planes the blend planes are; the main volume when the
+        // engine refuses it.
+        int volumeIndex = 0;
+        if (ofPhase) {
+            m_engine.ClearAttachVolume();
+            volumeIndex = m_engine.AttachVolumeData(phases[size_t(m_shownPhase)]);
+        }
+        m_engine.Imaging(rows, cols, raster.data(), false, &out, volumeIndex);
+        if (ofPhase)
+            m_engine.ClearAttachVolume();
         ++m_renderCounter;
     }
     StoreColourImage(raster.data(), rows, cols, out.param);
@@ -67,15 +78,16 @@ void VRBuilder::RenderProjection(int rows, int cols)
         default:
             break;
         }
+        ++m_renderCounter; // the frames of the volume rendering are not this view's
     }
     StoreGreyImage(raster.data(), rows, cols, out.param);
 }
 
-// A new pass from the new view. The running pass is not waited for, and the frames of
-// the old view play until the new ones are published.
+// A new pass from the new view. The running pass is not waited for; the frames of the
+// old view are not shown again.
 void VRBuilder::StartPass4D()
 {
-    m_worker4D.Request(m_renderCounter, DrawPhaseBlends());
+    m_worker4D.Request(m_renderCounter, PhaseBlendDrawer());
 }
 
 void VRBuilder::StoreColourImage(const uint32_t* pixels, int rows, int cols, const KyImageParam& param)
@@ -150,7 +162,9 @@ bool VRBuilder::Show4DFrame(uint16_t index)
         return false;
     std::vector<uint32_t> pixels;
     KyImageParam param{};
-    if (!m_worker4D.CopyFrame(index, pixels, param) || param.rows < 1 || param.cols < 1 ||
+    unsigned long request = 0;
+    if (!m_worker4D.CopyFrame(index, pixels, param, &request) || request != m_renderCounter || param.rows < 1 ||
+        param.cols < 1 ||
         pixels.size() != size_t(param.rows) * size_t(param.cols))
         return false;
     StoreColourImage(pixels.data(), param.rows, param.cols, param);

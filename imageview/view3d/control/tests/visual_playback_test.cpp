@@ -5,10 +5,13 @@
 #include "view3d/mpr/EngineImage.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -86,8 +89,8 @@ class VisualPlaybackTest : public VisualCtrlTest
 
     // Six 8 x 8 slices for each phase, in a series of its own; phase 0 is the main
     // series, the others the 4D request. Serves messages until both workers have
-    // published the passes of their newest requests.
-    void LoadPhases()
+    // published the passes of their newest requests, unless told not to wait.
+    void LoadPhases(bool waitForPasses = true)
     {
         for (int p = 0; p < PhaseCount; ++p)
             phaseFiles.push_back(
@@ -99,7 +102,8 @@ class VisualPlaybackTest : public VisualCtrlTest
         ASSERT_TRUE(control.Open4DFiles(PathArray(paths)));
         ASSERT_TRUE(PumpUntil([&] { return events.fourDReady == 1; }));
         ASSERT_EQ(control.GetPhases().size(), size_t(PhaseCount));
-        ASSERT_TRUE(WaitForNewest4DPasses());
+        if (waitForPasses)
+            ASSERT_TRUE(WaitForNewest4DPasses());
     }
     void Tick() { SendMessageW(control.GetWindow(), WM_TIMER, GXVisualWindow::PlaybackTimer, 0); }
 
@@ -126,6 +130,45 @@ class VisualPlaybackTest : public VisualCtrlTest
         }
         return -1;
     }
+    // The phase whose voxels a plane shows, by its highest value: the voxels of phase p
+    // lie between 1000 p - 700 and 1000 p - 100 (SliceVoxel); -1 for none.
+    int PlanePhase(int type)
+    {
+        const std::vector<int16_t> shown = PlanePixels(control.GetMPRBuilder().GetPlane(type));
+        if (shown.empty())
+            return -1;
+        const int highest = *std::max_element(shown.begin(), shown.end()) + 700;
+        return highest >= 0 && highest % PhaseStep < PhaseStep - 100 ? highest / PhaseStep : -1;
+    }
+    // Whether pixels are the frame of phase p made for the view on show.
+    bool IsFrameOfView(int p, const std::vector<uint32_t>& pixels)
+    {
+        VRBuilder& vr = control.GetVRBuilder();
+        std::vector<uint32_t> frame;
+        KyImageParam param{};
+        unsigned long request = 0;
+        return vr.GetWorker4D().CopyFrame(p, frame, param, &request) && request == vr.GetRenderCounter() &&
+               frame == pixels;
+    }
+    // The phase whose frame made for the view on show the 3D pane shows; -1 for none.
+    int VolumePhaseOfView()
+    {
+        const std::vector<uint32_t> shown = VRPixels(control.GetVRBuilder());
+        for (int p = 0; p < PhaseCount; ++p)
+            if (IsFrameOfView(p, shown))
+                return p;
+        return -1;
+    }
+    // The frames kept for every phase.
+    std::vector<std::vector<uint32_t>> Frames()
+    {
+        std::vector<std::vector<uint32_t>> frames(PhaseCount);
+        for (int p = 0; p < PhaseCount; ++p) {
+            KyImageParam param{};
+            control.GetVRBuilder().GetWorker4D().CopyFrame(p, frames[p], param);
+        }
+        return frames;
+    }
     int MainHighest()
     {
         const std::vector<int16_t> pixels = PlanePixels(control.GetMPRBuilder().GetPlane(V3MPRAxial));
@@ -134,6 +177,41 @@ class VisualPlaybackTest : public VisualCtrlTest
 
     PhaseGate gate;
     std::vector<std::vector<std::string>> phaseFiles;
+};
+
+// Holds a lock on another thread from construction to destruction (a minute at most), as a
+// 4D pass holds its engine's lock while it renders a phase.
+class LockHolder
+{
+  public:
+    explicit LockHolder(std::mutex& lock)
+        : thread([this, &lock] {
+              std::unique_lock<std::mutex> held(lock);
+              std::unique_lock<std::mutex> state(mutex);
+              locked = true;
+              changed.notify_all();
+              changed.wait_for(state, 60s, [this] { return released; });
+          })
+    {
+        std::unique_lock<std::mutex> state(mutex);
+        changed.wait(state, [this] { return locked; });
+    }
+    ~LockHolder()
+    {
+        {
+            std::lock_guard<std::mutex> state(mutex);
+            released = true;
+            changed.notify_all();
+        }
+        thread.join();
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false;
+    bool released = false;
+    std::thread thread;
 };
 
 TEST_F(VisualPlaybackTest, EveryPhaseShowsInTurnForOneTickEach)
@@ -195,12 +273,190 @@ TEST_F(VisualPlaybackTest, PlaybackGoesOnWhileNewViewsComeAsOftenAsAPhaseRenders
     EXPECT_EQ(VRPixels(vr), newest);
 }
 
+TEST_F(VisualPlaybackTest, AProjectionKeepsItsPictureWhileTheMPRPanesPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPhases());
+    control.SetImagingMode(VRBuilder::MaximumProjection);
+    const DcmImageInputData* shown = control.GetVRBuilder().GetImage()->GetOriginalImagePixelData();
+    ASSERT_EQ(shown->kind, DcmImageSigned16);
+    const std::vector<int16_t> projection(reinterpret_cast<const int16_t*>(shown->buffer),
+                                          reinterpret_cast<const int16_t*>(shown->buffer) +
+                                              size_t(shown->rows) * shown->columns);
+    control.SetPlaybackCounter(0);
+    std::vector<int> axial;
+    for (int tick = 0; tick < PhaseCount; ++tick) {
+        Tick();
+        axial.push_back(PlanePhase(V3MPRAxial));
+        const auto* pixels = reinterpret_cast<const int16_t*>(shown->buffer);
+        EXPECT_TRUE(shown->kind == DcmImageSigned16 && std::equal(projection.begin(), projection.end(), pixels))
+            << "tick " << tick << ": the projection gave way";
+    }
+    EXPECT_EQ(axial, (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(VisualPlaybackTest, AMovedCrossShowsThePhaseOnShowAndNoPlaneOfTheOldPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPhases());
+    MPRBuilder& mpr = control.GetMPRBuilder();
+    control.SetPlaybackCounter(0);
+    Tick();
+    ASSERT_EQ(PlanePhase(V3MPRAxial), 1);
+    std::vector<std::vector<int16_t>> old(PhaseCount);
+    for (int p = 0; p < PhaseCount; ++p) {
+        EngineImage image;
+        ASSERT_TRUE(mpr.GetWorker4D().GetPhaseImage(p, V3MPRAxial, &image.image));
+        old[p].assign(image.image.pixels, image.image.pixels + image.image.count);
+    }
+    double centre[3];
+    {
+        std::lock_guard<std::mutex> lock(mpr.GetEngineLock());
+        ASSERT_TRUE(mpr.GetEngine().GetOrigin(centre));
+    }
+
+    // Half a slice higher: the axial plane takes other values.
+    control.OnMoveCross(control.GetAxialWindow(), GXPoint3F{float(centre[0]), float(centre[1]), float(centre[2] + 1)});
+    for (int type : {V3MPRAxial, V3MPRCoronal, V3MPRSagittal})
+        EXPECT_EQ(PlanePhase(type), 1) << "plane " << type << " of the phase on show";
+    ASSERT_TRUE(PlanePixels(mpr.GetPlane(V3MPRAxial)) != old[1]) << "the plane did not move";
+
+    std::vector<int> phases;
+    for (int tick = 0; tick < PhaseCount; ++tick) {
+        Tick();
+        const std::vector<int16_t> shown = PlanePixels(mpr.GetPlane(V3MPRAxial));
+        for (int p = 0; p < PhaseCount; ++p)
+            EXPECT_TRUE(shown != old[p]) << "tick " << tick << ": the old place's plane of phase " << p;
+        phases.push_back(PlanePhase(V3MPRAxial));
+        EXPECT_EQ(PlanePhase(V3MPRCoronal), phases.back());
+        EXPECT_EQ(PlanePhase(V3MPRSagittal), phases.back());
+    }
+    ASSERT_TRUE(WaitForNewest4DPasses());
+    control.SetPlaybackCounter(0);
+    phases.clear();
+    for (int tick = 0; tick < PhaseCount; ++tick) {
+        Tick();
+        phases.push_back(PlanePhase(V3MPRAxial));
+    }
+    EXPECT_EQ(phases, (std::vector<int>{1, 2, 0}));
+}
+
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
     int different = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         different += a[i] != b[i];
     return different;
+}
+
+// The phase each pane shows after a tick: axial, coronal, sagittal, 3D.
+using PanePhases = std::array<int, 4>;
+
+TEST_F(VisualPlaybackTest, EveryPaneShowsTheSamePhaseAtEveryTickFromTheStart)
+{
+    gate.Close(); // the first 3D pass waits after its first phase, phase 0
+    ASSERT_NO_FATAL_FAILURE(LoadPhases(false));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    MPRBuilder& mpr = control.GetMPRBuilder();
+    ASSERT_TRUE(PumpUntil([&] { return mpr.GetWorker4D().PublishedRequest() == mpr.GetRequestCounter(); }));
+    const std::vector<uint32_t> still = VRPixels(control.GetVRBuilder()); // of the main series, phase 0
+    auto tick = [&] {
+        Tick();
+        const std::vector<uint32_t> shown = VRPixels(control.GetVRBuilder());
+        const int volume = VolumePhaseOfView();
+        return PanePhases{PlanePhase(V3MPRAxial), PlanePhase(V3MPRCoronal), PlanePhase(V3MPRSagittal),
+                          volume >= 0 ? volume : shown == still ? 0 : -1};
+    };
+    const PanePhases all[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}};
+
+    control.SetPlaybackCounter(0);
+    std::vector<PanePhases> shown;
+    {
+        // No 3D frame of phase 1 can be made: every pane waits with the 3D pane.
+        LockHolder rendering(control.GetVRBuilder().GetEngineLock());
+        for (int t = 0; t < 3; ++t)
+            shown.push_back(tick());
+    }
+    EXPECT_EQ(shown, (std::vector<PanePhases>{all[0], all[0], all[0]}));
+
+    // The pass still waits, but the engine is free: each phase's frame is made as it comes round.
+    shown.clear();
+    for (int t = 0; t < 4; ++t)
+        shown.push_back(tick());
+    EXPECT_EQ(shown, (std::vector<PanePhases>{all[1], all[2], all[0], all[1]}));
+
+    gate.Open();
+    ASSERT_TRUE(WaitForNewest4DPasses());
+    control.SetPlaybackCounter(0);
+    shown.clear();
+    for (int t = 0; t < 3; ++t)
+        shown.push_back(tick());
+    EXPECT_EQ(shown, (std::vector<PanePhases>{all[1], all[2], all[0]}));
+}
+
+TEST_F(VisualPlaybackTest, AfterAChangeOfViewNoPaneShowsAPictureMadeForTheOldView)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPhases());
+    VRBuilder& vr = control.GetVRBuilder();
+    const struct
+    {
+        const char* name;
+        std::function<void(GXVisualWindow&)> change;
+    } changes[] = {
+        {"preset", [](GXVisualWindow& c) { c.SetVRPreset(1); }},
+        {"rotation", [](GXVisualWindow& c) { c.RotateH(0.4f); }},
+        {"zoom", [](GXVisualWindow& c) { c.GetVRBuilder().ZoomStep(1.0f); }},
+        {"cut", [](GXVisualWindow& c) { c.GetVRBuilder().CutByContour({{0, 0}, {60, 0}, {60, 179}, {0, 179}}); }},
+        {"layout", [](GXVisualWindow& c) { c.SetLayout(1); }},
+        {"planes in 3D", [](GXVisualWindow& c) { c.ShowAllPlanesIn3D(true); }},
+    };
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WaitForNewest4DPasses());
+        control.SetPlaybackCounter(0);
+        Tick();
+        ASSERT_EQ(VolumePhaseOfView(), 1);
+        const std::vector<std::vector<uint32_t>> old = Frames();
+
+        gate.Close(); // the new view's pass waits after its first phase, phase 2
+        row.change(control);
+        const std::vector<uint32_t> still = VRPixels(vr);
+        for (int p = 0; p < PhaseCount; ++p)
+            ASSERT_TRUE(still != old[p]) << "the view did not change";
+        ASSERT_TRUE(gate.WaitUntilHeld());
+
+        // Each tick: the MPR panes show one phase, and the 3D pane that phase's frame of the
+        // new view or, while it has none, its new still picture of phase 1.
+        std::vector<int> phases;
+        auto tick = [&] {
+            Tick();
+            const int axial = PlanePhase(V3MPRAxial);
+            EXPECT_EQ(PlanePhase(V3MPRCoronal), axial);
+            EXPECT_EQ(PlanePhase(V3MPRSagittal), axial);
+            const std::vector<uint32_t> shown = VRPixels(vr);
+            for (int p = 0; p < PhaseCount; ++p)
+                EXPECT_TRUE(shown != old[p]) << "the old view's frame of phase " << p;
+            EXPECT_TRUE(IsFrameOfView(axial, shown) || (shown == still && axial == 1))
+                << "the 3D pane shows another phase than the MPR panes' " << axial;
+            phases.push_back(axial);
+        };
+        {
+            LockHolder rendering(vr.GetEngineLock());
+            for (int t = 0; t < 3; ++t)
+                tick();
+        }
+        EXPECT_EQ(phases, (std::vector<int>{2, 2, 2})) << "phase 0 waits for its frame";
+        phases.clear();
+        for (int t = 0; t < 3; ++t)
+            tick();
+        EXPECT_EQ(phases, (std::vector<int>{0, 1, 2}));
+
+        gate.Open();
+        ASSERT_TRUE(WaitForNewest4DPasses());
+        // The still picture was the new view's picture of phase 1.
+        std::vector<uint32_t> frame;
+        KyImageParam param{};
+        ASSERT_TRUE(vr.GetWorker4D().CopyFrame(1, frame, param));
+        EXPECT_TRUE(frame == still) << CountDifferent(frame, still) << " pixels differ";
+    }
 }
 
 TEST_F(VisualPlaybackTest, EachFrameWithThePlanesIn3DIsTheStillRenderOfItsPhase)
