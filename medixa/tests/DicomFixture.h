@@ -75,8 +75,9 @@ public:
         for (const Uint32 offset : offsets)
             for (int shift = 0; shift < 32; shift += 8)
                 tableBytes.push_back(Uint8(offset >> shift));
-        if (!tableBytes.empty())
+        if (!tableBytes.empty()) {
             EXPECT_TRUE(table->putUint8Array(tableBytes.data(), Uint32(tableBytes.size())).good());
+        }
         sequence->insert(table);
         for (const Bytes& fragment : fragments) {
             Bytes even = fragment;
@@ -119,9 +120,11 @@ inline std::string WithValues(const char* file, std::initializer_list<std::pair<
     DcmFileFormat format;
     EXPECT_TRUE(format.loadFile(TestFile(file).c_str()).good()) << file;
     DcmDataset* dataset = format.getDataset();
-    for (const auto& [tag, value] : values)
-        if (value)
+    for (const auto& [tag, value] : values) {
+        if (value) {
             EXPECT_TRUE(dataset->putAndInsertUint16(tag, value).good());
+        }
+    }
     return DicomFixture::SaveFile(format, dataset->getOriginalXfer());
 }
 

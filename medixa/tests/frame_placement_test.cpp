@@ -195,10 +195,12 @@ class FramePlacement : public ::testing::TestWithParam<CodecCase>
             if (c.lossless)
                 continue;
             const double own = MeanDifference(expected.back(), NativeFrame(c, frame), width);
-            for (int other = 0; other < kFrames; ++other)
-                if (other != frame)
+            for (int other = 0; other < kFrames; ++other) {
+                if (other != frame) {
                     ASSERT_LT(own, MeanDifference(expected.back(), NativeFrame(c, other), width))
                         << "frame " << frame << " against " << other;
+                }
+            }
         }
     }
 
