@@ -1,5 +1,5 @@
-// 4D playback on the control: the order of the phases shown, playback under a stream of
-// new views, and the planes shown in 3D in each phase's frame.
+// 4D playback on the control: the order of the phases shown, playback on its own timer and
+// under a stream of new views, and the planes shown in 3D in each phase's frame.
 #include "VisualFixture.h"
 
 #include "view3d/mpr/EngineImage.h"
@@ -337,6 +337,61 @@ TEST_F(VisualPlaybackTest, AMovedCrossShowsThePhaseOnShowAndNoPlaneOfTheOldPlace
         phases.push_back(PlanePhase(V3MPRAxial));
     }
     EXPECT_EQ(phases, (std::vector<int>{1, 2, 0}));
+}
+
+// What the thread saw before one tick of the playback timer, and what the panes showed after it.
+struct TimerTick
+{
+    bool queueEmptiedBefore = false; // the thread found nothing to do since the tick before
+    int messagesBefore = 0;          // messages served since the tick before
+    int axial = -1, volume = -1;     // phases shown after the tick
+};
+
+TEST_F(VisualPlaybackTest, OnItsOwnTimerEachTickShowsTheNextPhaseAndTheThreadIdlesBetweenTicks)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPhases());
+    const int mainHighest = MainHighest();
+    control.SetPlaybackCounter(0);
+    control.Play4D();
+
+    // The thread's own message loop, as the viewer runs it, for ten cycles of the phases.
+    constexpr int TickCount = 10 * PhaseCount;
+    std::vector<TimerTick> ticks;
+    TimerTick next;
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (ticks.size() < size_t(TickCount) && GetTickCount64() < deadline) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            next.queueEmptiedBefore = true;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+            continue;
+        }
+        const bool tick = message.hwnd == control.GetWindow() && message.message == WM_TIMER &&
+                          message.wParam == GXVisualWindow::PlaybackTimer;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        if (!tick) {
+            ++next.messagesBefore;
+            continue;
+        }
+        next.axial = AxialPhase(mainHighest);
+        next.volume = VolumePhase();
+        ticks.push_back(next);
+        next = TimerTick{};
+    }
+    control.Stop4D();
+    ASSERT_EQ(ticks.size(), size_t(TickCount)) << "the timer stopped coming";
+
+    int messages = 0;
+    for (int i = 0; i < TickCount; ++i) {
+        const int expected = (i + 1) % PhaseCount; // phase 0 was on show
+        EXPECT_EQ(ticks[i].axial, expected) << "tick " << i;
+        EXPECT_EQ(ticks[i].volume, expected) << "tick " << i;
+        EXPECT_TRUE(ticks[i].queueEmptiedBefore) << "tick " << i;
+        messages += ticks[i].messagesBefore;
+    }
+    // Nothing comes back tick after tick: no message re-posts itself, no pane repaints unchanged.
+    EXPECT_LT(messages, PhaseCount) << "messages served between the ticks";
 }
 
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
