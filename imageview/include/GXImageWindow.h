@@ -11,8 +11,11 @@
 
 #include <GXPoint.h>
 
+#include <memory>
+
 class GXImageObject;
 class GXPluginMgr;
+class MemoryCanvas;
 struct GXImageWindowData;
 
 class IMAGORA_API GXImageWindow : public GXWindowBase,
@@ -56,6 +59,11 @@ public:
     const wchar_t* GetWindowName() const override;
     unsigned long GetWndStyle() const override;
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam, int& handled) override;
+    // When the window is due for a paint, draws its picture now and keeps it for that
+    // paint, so that several windows painted one after another show their new pictures at
+    // once. The kept picture serves that one paint; DropComposed forgets it when none came.
+    void ComposeForNextPaint();
+    void DropComposed();
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, int& handled) override;
     LRESULT OnMouseHover(WPARAM wParam, LPARAM lParam, int& handled) override;
     LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam, int& handled) override;
@@ -117,5 +125,6 @@ protected:
     void DrawForegroundText(HDC dc, RECT rect);
 
 private:
+    std::unique_ptr<MemoryCanvas> Compose(int width, int height);
     GXImageWindowData* m_data;
 };

@@ -23,8 +23,12 @@ class IMAGORA_API GXWindowBase
     HWND Create(HWND parent, int x, int y, int width, int height);
     // Keeps (x, y, x + width, y + height) and moves the window with repaint.
     int MoveWindow(int x, int y, int width, int height);
-    // Invalidates the whole window and repaints it at once.
+    // Invalidates the whole window and repaints it at once; while paints are held, the
+    // paint waits for the window's next update.
     void UpdateWindow();
+    // Holds the paints of UpdateWindow, so that windows changed one after another can
+    // show their new pictures together.
+    void HoldPaints(bool hold);
     void ShowWindow(bool show);
     void SetFocus();
     // The rectangle of the last MoveWindow, not asked from the system.
@@ -82,4 +86,5 @@ class IMAGORA_API GXWindowBase
     RECT m_rect;
     WPARAM m_heldButtons;    // MK_ flags of the buttons pressed here and not yet released
     LPARAM m_lastMousePoint; // client point of the last mouse message
+    bool m_paintsHeld = false;
 };

@@ -55,7 +55,13 @@ int GXWindowBase::MoveWindow(int x, int y, int width, int height)
 void GXWindowBase::UpdateWindow()
 {
     InvalidateRect(m_hWnd, nullptr, TRUE);
-    ::UpdateWindow(m_hWnd);
+    if (!m_paintsHeld)
+        ::UpdateWindow(m_hWnd);
+}
+
+void GXWindowBase::HoldPaints(bool hold)
+{
+    m_paintsHeld = hold;
 }
 
 void GXWindowBase::ShowWindow(bool show)

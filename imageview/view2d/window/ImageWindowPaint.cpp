@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -21,16 +22,12 @@ constexpr Gdiplus::ARGB kForegroundBox = 0xDD280519;
 
 } // namespace
 
-LRESULT GXImageWindow::OnPaint(WPARAM, LPARAM, int& handled)
+// The whole picture of the window, client-sized, on a canvas of its own.
+std::unique_ptr<MemoryCanvas> GXImageWindow::Compose(int width, int height)
 {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(GetWindow(), &paint);
-    RECT client{};
-    GetClientRect(GetWindow(), &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    MemoryCanvas canvas(std::max(width, 1), std::max(height, 1));
-    HDC memoryDc = canvas.Dc();
+    const RECT client{0, 0, width, height};
+    auto canvas = std::make_unique<MemoryCanvas>(std::max(width, 1), std::max(height, 1));
+    HDC memoryDc = canvas->Dc();
     {
         Gdiplus::Graphics graphics(memoryDc);
         Gdiplus::SolidBrush background{Gdiplus::Color(kBackground)};
@@ -49,8 +46,38 @@ LRESULT GXImageWindow::OnPaint(WPARAM, LPARAM, int& handled)
         DrawPlugins(memoryDc, inner);
     DrawBorder(memoryDc, client);
     DrawForegroundText(memoryDc, client);
+    return canvas;
+}
 
-    BitBlt(dc, 0, 0, width, height, memoryDc, 0, 0, SRCCOPY);
+void GXImageWindow::ComposeForNextPaint()
+{
+    // Only a window due for a paint is drawn ahead of it.
+    HWND window = GetWindow();
+    RECT client{};
+    if (!window || !IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE) ||
+        !GetClientRect(window, &client))
+        return;
+    m_data->composedSize = SIZE{client.right, client.bottom};
+    m_data->composed = Compose(client.right, client.bottom);
+}
+
+void GXImageWindow::DropComposed()
+{
+    m_data->composed.reset();
+}
+
+LRESULT GXImageWindow::OnPaint(WPARAM, LPARAM, int& handled)
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(GetWindow(), &paint);
+    RECT client{};
+    GetClientRect(GetWindow(), &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    std::unique_ptr<MemoryCanvas> canvas = std::move(m_data->composed);
+    if (!canvas || m_data->composedSize.cx != width || m_data->composedSize.cy != height)
+        canvas = Compose(width, height);
+    BitBlt(dc, 0, 0, width, height, canvas->Dc(), 0, 0, SRCCOPY);
     EndPaint(GetWindow(), &paint);
     handled = 1;
     return 0;

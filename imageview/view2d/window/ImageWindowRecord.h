@@ -3,10 +3,12 @@
 #include "GXPluginMgr.h"
 #include "IGXImageWnd.h"
 #include "IPluginHost.h"
+#include "core/image/MemoryCanvas.h"
 
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class GXImageObject;
@@ -24,4 +26,6 @@ struct GXImageWindowData
     bool hidePatientData = false;
     LPARAM rightDownPoint = 0;
     LPARAM rightUpPoint = 0;
+    std::unique_ptr<MemoryCanvas> composed; // the picture kept for the next paint
+    SIZE composedSize{};
 };

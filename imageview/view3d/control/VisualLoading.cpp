@@ -241,8 +241,21 @@ void GXVisualWindow::PlaybackTick()
 {
     HWND window = GetWindow();
     KillTimer(window, PlaybackTimer);
+    // Every pane draws its new picture before any is shown, so that the panes change together.
+    GXImageWindow* panes[] = {m_axialWindow, m_sagittalWindow, m_coronalWindow, m_volumeWindow};
+    for (GXImageWindow* pane : panes)
+        if (pane)
+            pane->HoldPaints(true);
     ShowNextPhase();
+    for (GXImageWindow* pane : panes)
+        if (pane) {
+            pane->HoldPaints(false);
+            pane->ComposeForNextPaint();
+        }
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    for (GXImageWindow* pane : panes)
+        if (pane)
+            pane->DropComposed();
     SetTimer(window, PlaybackTimer, PlaybackInterval, nullptr);
 }
 

@@ -4,13 +4,19 @@
 
 #include "view3d/mpr/EngineImage.h"
 
+#include <GXPluginMgr.h>
+#include <IGXCtrlPlugin.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -539,6 +545,68 @@ TEST_F(VisualPlaybackTest, EachFrameWithThePlanesIn3DIsTheStillRenderOfItsPhase)
         EXPECT_TRUE(frame == expected) << "phase " << p << ": " << CountDifferent(frame, expected) << " of "
                                        << frame.size() << " pixels differ";
     }
+}
+
+
+// One sequence of what the panes do in a tick: a pane drawing its picture (its plug-ins
+// drawn) and a pane's paint beginning.
+std::vector<std::pair<char, HWND>> g_paneEvents;
+std::map<HWND, WNDPROC> g_paneProcs;
+
+LRESULT CALLBACK RecordingPaneProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT)
+        g_paneEvents.push_back({'p', window});
+    return CallWindowProcW(g_paneProcs[window], window, msg, wParam, lParam);
+}
+
+class DrawRecorder : public IGXCtrlPlugin
+{
+  public:
+    explicit DrawRecorder(HWND pane) : pane(pane) {}
+    const char* GetName() override { return "DRAWRECORDER"; }
+    void SetPluginHost(IPluginHost*) override {}
+    void Draw(HDC, RECT) override { g_paneEvents.push_back({'d', pane}); }
+
+  private:
+    HWND pane;
+};
+
+TEST_F(VisualPlaybackTest, EveryPaneDrawsItsNewPhaseBeforeAnyPaneShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPhases());
+    GXImageWindow* panes[] = {control.GetAxialWindow(), control.GetSagittalWindow(), control.GetCoronalWindow(),
+                              control.GetVolumeWindow()};
+    for (GXImageWindow* pane : panes) {
+        HWND window = pane->GetWindow();
+        ASSERT_TRUE(IsWindowVisible(window));
+        pane->GetPluginMgr()->AddPlugin(new DrawRecorder(window));
+        g_paneProcs[window] = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingPaneProc)));
+    }
+    const int mainHighest = MainHighest();
+    control.SetPlaybackCounter(0);
+    for (int tick = 0; tick < PhaseCount; ++tick) {
+        g_paneEvents.clear();
+        Tick();
+        ASSERT_EQ(AxialPhase(mainHighest), (tick + 1) % PhaseCount);
+        std::set<HWND> drawn, painted;
+        bool paintBegun = false;
+        for (const auto& [event, window] : g_paneEvents) {
+            if (event == 'p') {
+                paintBegun = true;
+                painted.insert(window);
+            } else {
+                EXPECT_FALSE(paintBegun) << "tick " << tick << ": a pane drew after a paint had begun";
+                drawn.insert(window);
+            }
+        }
+        EXPECT_EQ(drawn.size(), std::size(panes)) << "tick " << tick;
+        EXPECT_EQ(painted.size(), std::size(panes)) << "tick " << tick;
+    }
+    for (auto& [window, proc] : g_paneProcs)
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    g_paneProcs.clear();
 }
 
 } // namespace
