@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -349,9 +350,20 @@ TEST_F(VisualPlaybackTest, AMovedCrossShowsThePhaseOnShowAndNoPlaneOfTheOldPlace
 struct TimerTick
 {
     bool queueEmptiedBefore = false; // the thread found nothing to do since the tick before
-    int messagesBefore = 0;          // messages served since the tick before
+    int messagesBefore = 0;          // the control's messages served since the tick before
     int axial = -1, volume = -1;     // phases shown after the tick
 };
+
+// Input, and Wine's timer that follows the pointer, come from the display that other
+// programs share, not from the control.
+bool FromThePointerOrKeys(UINT message)
+{
+    constexpr UINT SystemTimer = 0x0118;
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_MOUSEHOVER ||
+           message == WM_MOUSELEAVE || (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) ||
+           message == WM_SETCURSOR || message == SystemTimer;
+}
 
 TEST_F(VisualPlaybackTest, OnItsOwnTimerEachTickShowsTheNextPhaseAndTheThreadIdlesBetweenTicks)
 {
@@ -364,6 +376,7 @@ TEST_F(VisualPlaybackTest, OnItsOwnTimerEachTickShowsTheNextPhaseAndTheThreadIdl
     constexpr int TickCount = 10 * PhaseCount;
     std::vector<TimerTick> ticks;
     TimerTick next;
+    std::map<UINT, int> served; // other messages by their number
     const ULONGLONG deadline = GetTickCount64() + 60000;
     while (ticks.size() < size_t(TickCount) && GetTickCount64() < deadline) {
         MSG message;
@@ -377,7 +390,10 @@ TEST_F(VisualPlaybackTest, OnItsOwnTimerEachTickShowsTheNextPhaseAndTheThreadIdl
         TranslateMessage(&message);
         DispatchMessageW(&message);
         if (!tick) {
-            ++next.messagesBefore;
+            if (!FromThePointerOrKeys(message.message)) {
+                ++next.messagesBefore;
+                ++served[message.message];
+            }
             continue;
         }
         next.axial = AxialPhase(mainHighest);
@@ -397,7 +413,10 @@ TEST_F(VisualPlaybackTest, OnItsOwnTimerEachTickShowsTheNextPhaseAndTheThreadIdl
         messages += ticks[i].messagesBefore;
     }
     // Nothing comes back tick after tick: no message re-posts itself, no pane repaints unchanged.
-    EXPECT_LT(messages, PhaseCount) << "messages served between the ticks";
+    std::ostringstream numbers;
+    for (const auto& [number, count] : served)
+        numbers << " 0x" << std::hex << number << std::dec << " x" << count;
+    EXPECT_LT(messages, PhaseCount) << "messages served between the ticks:" << numbers.str();
 }
 
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
