@@ -297,6 +297,9 @@ class GXVisualWindow : public GXWindowBase,
     // 3 path, 4 3D) and by plane numbers (1 axial, 2 sagittal, 3 coronal, 4 path).
     GXImageWindow* WindowOfCapturePane(int pane);
     GXImageWindow* WindowOfPlane(int plane);
+    // Adds the axial, sagittal and coronal planes to the 3D view, or removes them, by their
+    // shown-in-3D flags; the caller renders.
+    void BlendPlanesShownIn3D();
     // The plug-in of a keyword in each window that has one, enabled or disabled and repainted.
     static void EnablePlugin(std::initializer_list<GXImageWindow*> windows, const char* keyword, bool enable);
     // The plane images of the axial, coronal, sagittal and path planes, each when it exists.

@@ -161,6 +161,11 @@ void GXVisualWindow::OnSeriesLoaded(const GXLoadProgress& record)
         m_mprBuilder.Init(m_volume, file, m_voxels.scale);
         m_vrBuilder.SetMPRBuilder(&m_mprBuilder);
         m_mprBuilder.SetSlabEngine(&m_vrBuilder.GetEngine(), &m_vrBuilder.GetEngineLock());
+        // Planes switched on in 3D before this volume go into its view.
+        if (m_planesIn3D[0] || m_planesIn3D[1] || m_planesIn3D[2]) {
+            BlendPlanesShownIn3D();
+            Render();
+        }
     }
     m_busy = false;
     m_refusalText = refusal == VolumeRefusal::None
@@ -222,10 +227,10 @@ void GXVisualWindow::OnPhasesLoaded()
     }
     // Playback goes on after the phase on show; without it, the first phase comes next.
     m_playbackCounter = uint32_t(shownPhase < volumes.size() ? shownPhase : volumes.size() - 1);
-    VRBuilder4D& vrWorker = m_vrBuilder.GetWorker4D();
-    vrWorker.SetPhases(volumes);
+    m_vrBuilder.GetWorker4D().SetPhases(volumes);
     m_vrBuilder.Set4DOn(true);
-    vrWorker.Request(m_vrBuilder.GetRenderCounter());
+    // The planes already shown in 3D are drawn from each phase as its frame renders.
+    m_vrBuilder.StartPass4D();
 
     MPRBuilder4D& mprWorker = m_mprBuilder.GetWorker4D();
     mprWorker.SetPhases(volumes);

@@ -183,18 +183,24 @@ void GXVisualWindow::ShowPlaneIn3D(int plane, bool show)
 
 void GXVisualWindow::ShowAllPlanesIn3D(bool show)
 {
+    for (int i = 0; i < 3; ++i)
+        m_planesIn3D[i] = show;
+    BlendPlanesShownIn3D();
+    Render();
+}
+
+void GXVisualWindow::BlendPlanesShownIn3D()
+{
     GXImageWindow* windows[] = {m_axialWindow, m_sagittalWindow, m_coronalWindow};
     for (int i = 0; i < 3; ++i) {
-        m_planesIn3D[i] = show;
         IGXImageObject* image = windows[i] ? windows[i]->GetImageObject() : nullptr;
         if (!image)
             continue;
-        if (show)
+        if (m_planesIn3D[i])
             m_vrBuilder.AddPlane(image, false);
         else
             m_vrBuilder.RemovePlane(image, false);
     }
-    Render();
 }
 
 bool GXVisualWindow::IsPlaneShownIn3D(int plane)

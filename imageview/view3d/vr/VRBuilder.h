@@ -66,6 +66,8 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     // an image, while that phase has no frame of this view, or for an index beyond the frames.
     bool Show4DFrame(uint16_t index);
     bool Has4DFrame(int index) { return m_worker4D.HasFrame(index, m_renderCounter); }
+    // Asks the 4D worker for a pass of the view on show, each phase with its own blend planes.
+    void StartPass4D();
     // Renders the 4D frame of a phase for the view on show here, while no 4D pass is
     // rendering; false when the engine is in use or no pass is due for this view.
     bool Render4DFrame(int index)
@@ -152,7 +154,6 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     void StoreColourImage(const uint32_t* pixels, int rows, int cols, const KyImageParam& param);
     void StoreGreyImage(const int16_t* pixels, int rows, int cols, const KyImageParam& param);
     bool GetImageGeometry(KyImageParam& param);
-    void StartPass4D();
     // What the 4D frames draw their blend planes with: each phase's as the still rendering
     // of that phase would show them; null while no MPR plane is blended.
     std::shared_ptr<const VRBuilder4D::BlendDrawer> PhaseBlendDrawer();

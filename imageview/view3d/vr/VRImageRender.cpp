@@ -83,8 +83,7 @@ void VRBuilder::RenderProjection(int rows, int cols)
     StoreGreyImage(raster.data(), rows, cols, out.param);
 }
 
-// A new pass from the new view. The running pass is not waited for; the frames of the
-// old view are not shown again.
+// The running pass is not waited for; the frames of an older view are not shown again.
 void VRBuilder::StartPass4D()
 {
     m_worker4D.Request(m_renderCounter, PhaseBlendDrawer());

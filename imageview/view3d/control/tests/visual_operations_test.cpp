@@ -120,6 +120,23 @@ TEST_F(VisualOperationsTest, PaneAndPlaneNumbersDiffer)
     EXPECT_EQ(vr.GetBlendPlaneCount(), 0);
 }
 
+TEST_F(VisualOperationsTest, PlanesShownIn3DAreBlendedIntoEveryVolumeLoadedLater)
+{
+    // Switched on before any volume, then kept through the load of another.
+    control.ShowPlaneIn3D(1, true);
+    control.ShowPlaneIn3D(3, true);
+    for (const char* series : {"1", "2"}) {
+        SCOPED_TRACE(series);
+        Load(WriteAxialSeries(folder, 4, 2.0, series, 8, 8));
+        VRBuilder& vr = control.GetVRBuilder();
+        MPRBuilder& mpr = control.GetMPRBuilder();
+        EXPECT_EQ(vr.GetBlendPlaneCount(), 2);
+        EXPECT_TRUE(vr.IsBlendPlane(mpr.GetPlane(V3MPRAxial)));
+        EXPECT_TRUE(vr.IsBlendPlane(mpr.GetPlane(V3MPRCoronal)));
+        EXPECT_FALSE(vr.IsBlendPlane(mpr.GetPlane(V3MPRSagittal)));
+    }
+}
+
 TEST_F(VisualOperationsTest, PresetsAndPalettesGiveTheSamePoints)
 {
     LoadVolume();

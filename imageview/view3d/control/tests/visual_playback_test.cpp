@@ -95,14 +95,17 @@ class VisualPlaybackTest : public VisualCtrlTest
     }
 
     // Six 8 x 8 slices for each phase, in a series of its own; phase 0 is the main
-    // series, the others the 4D request. Serves messages until both workers have
-    // published the passes of their newest requests, unless told not to wait.
-    void LoadPhases(bool waitForPasses = true)
+    // series, the others the 4D request, which follows betweenRequests. Serves messages
+    // until both workers have published the passes of their newest requests, unless told
+    // not to wait.
+    void LoadPhases(bool waitForPasses = true, const std::function<void()>& betweenRequests = nullptr)
     {
         for (int p = 0; p < PhaseCount; ++p)
             phaseFiles.push_back(
                 WriteAxialSeries(folder, 6, 2.0, std::to_string(p + 1), 8, 8, PhaseStep * p));
         Load(phaseFiles[0]);
+        if (betweenRequests)
+            betweenRequests();
         std::vector<std::string> paths;
         for (int p = 1; p < PhaseCount; ++p)
             paths.insert(paths.end(), phaseFiles[p].begin(), phaseFiles[p].end());
@@ -175,6 +178,22 @@ class VisualPlaybackTest : public VisualCtrlTest
             control.GetVRBuilder().GetWorker4D().CopyFrame(p, frames[p], param);
         }
         return frames;
+    }
+    // The picture of each phase alone in a control of the same size, its planes shown in 3D.
+    std::vector<std::vector<uint32_t>> StillRendersWithPlanes()
+    {
+        std::vector<std::vector<uint32_t>> pictures;
+        for (const std::vector<std::string>& files : phaseFiles) {
+            FinishedEvents loaded;
+            GXVisualWindow still;
+            EXPECT_TRUE(still.Create(host.hwnd(), 300, 0, 240, 180));
+            still.GetDataCenter()->RegisterCallback(&loaded);
+            EXPECT_TRUE(still.OpenFiles(PathArray(files)));
+            EXPECT_TRUE(PumpUntil([&] { return loaded.count > 0; }));
+            still.ShowAllPlanesIn3D(true);
+            pictures.push_back(VRPixels(still.GetVRBuilder()));
+        }
+        return pictures;
     }
     int MainHighest()
     {
@@ -546,17 +565,9 @@ TEST_F(VisualPlaybackTest, EachFrameWithThePlanesIn3DIsTheStillRenderOfItsPhase)
     control.ShowAllPlanesIn3D(true);
     ASSERT_TRUE(WaitForNewest4DPasses());
 
+    const std::vector<std::vector<uint32_t>> stills = StillRendersWithPlanes();
     for (int p = 0; p < PhaseCount; ++p) {
-        // The phase alone in a control of the same size, its planes shown in 3D.
-        FinishedEvents loaded;
-        GXVisualWindow still;
-        ASSERT_TRUE(still.Create(host.hwnd(), 300, 0, 240, 180));
-        still.GetDataCenter()->RegisterCallback(&loaded);
-        ASSERT_TRUE(still.OpenFiles(PathArray(phaseFiles[p])));
-        ASSERT_TRUE(PumpUntil([&] { return loaded.count > 0; }));
-        still.ShowAllPlanesIn3D(true);
-        const std::vector<uint32_t> expected = VRPixels(still.GetVRBuilder());
-
+        const std::vector<uint32_t>& expected = stills[p];
         std::vector<uint32_t> frame;
         KyImageParam param{};
         ASSERT_TRUE(control.GetVRBuilder().GetWorker4D().CopyFrame(p, frame, param));
@@ -566,6 +577,62 @@ TEST_F(VisualPlaybackTest, EachFrameWithThePlanesIn3DIsTheStillRenderOfItsPhase)
     }
 }
 
+// When the planes go into the 3D view, against the loading of the phases.
+enum class PlanesOn { BeforeTheFirstPicture, BeforeThePhases, DuringTheFirstPass };
+
+class PlanesIn3DPlaybackTest : public VisualPlaybackTest, public ::testing::WithParamInterface<PlanesOn>
+{
+};
+
+TEST_P(PlanesIn3DPlaybackTest, EveryFrameCarriesThePlanesOfItsOwnPhase)
+{
+    const PlanesOn when = GetParam();
+    const std::function<void()> planesOn = [this] { control.ShowAllPlanesIn3D(true); };
+    if (when == PlanesOn::BeforeTheFirstPicture)
+        planesOn();
+    if (when == PlanesOn::DuringTheFirstPass)
+        gate.Close(); // the first pass waits after its first phase
+    ASSERT_NO_FATAL_FAILURE(LoadPhases(when != PlanesOn::DuringTheFirstPass,
+                                       when == PlanesOn::BeforeThePhases ? planesOn : nullptr));
+    if (when == PlanesOn::DuringTheFirstPass) {
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        planesOn();
+        gate.Open();
+        ASSERT_TRUE(WaitForNewest4DPasses());
+    }
+    ASSERT_EQ(control.GetVRBuilder().GetBlendPlaneCount(), 3);
+    const std::vector<std::vector<uint32_t>> stills = StillRendersWithPlanes();
+    for (int p = 0; p < PhaseCount; ++p)
+        for (int q = 0; q < p; ++q)
+            ASSERT_TRUE(stills[p] != stills[q]) << "phases " << q << " and " << p << " look alike";
+
+    for (int p = 0; p < PhaseCount; ++p) {
+        std::vector<uint32_t> frame;
+        KyImageParam param{};
+        ASSERT_TRUE(control.GetVRBuilder().GetWorker4D().CopyFrame(p, frame, param));
+        EXPECT_TRUE(frame == stills[p]) << "phase " << p << ": " << CountDifferent(frame, stills[p]) << " of "
+                                        << frame.size() << " pixels differ";
+    }
+    control.SetPlaybackCounter(0);
+    for (int tick = 0; tick < 2 * PhaseCount; ++tick) {
+        Tick();
+        const int phase = PlanePhase(V3MPRAxial);
+        ASSERT_EQ(phase, (tick + 1) % PhaseCount) << "tick " << tick;
+        EXPECT_TRUE(VRPixels(control.GetVRBuilder()) == stills[phase])
+            << "tick " << tick << ": the 3D pane does not show phase " << phase << " with its own planes";
+    }
+}
+
+std::string PlanesOnName(const ::testing::TestParamInfo<PlanesOn>& info)
+{
+    const char* names[] = {"BeforeTheFirstPicture", "BeforeThePhases", "DuringTheFirstPass"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(, PlanesIn3DPlaybackTest,
+                         ::testing::Values(PlanesOn::BeforeTheFirstPicture, PlanesOn::BeforeThePhases,
+                                           PlanesOn::DuringTheFirstPass),
+                         PlanesOnName);
 
 // One sequence of what the panes do in a tick: a pane drawing its picture (its plug-ins
 // drawn) and a pane's paint beginning.
