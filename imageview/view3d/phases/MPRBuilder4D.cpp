@@ -34,7 +34,7 @@ struct MPRBuilder4D::PlaneImages
 };
 
 MPRBuilder4D::MPRBuilder4D(EngineMPR* engine, std::mutex& engineLock)
-    : task_thread(true), engine(engine), engineLock(engineLock)
+    : engine(engine), engineLock(engineLock)
 {
 }
 
@@ -51,24 +51,12 @@ void MPRBuilder4D::SetPhases(const std::vector<V3VolumeData>& newPhases)
     phases = newPhases;
 }
 
-void MPRBuilder4D::Request(unsigned long request)
-{
-    latestRequest = request;
-    Push(request);
-}
-
 void MPRBuilder4D::FreeImages()
 {
     std::vector<std::unique_ptr<PlaneImages>> dropped;
     std::lock_guard<std::mutex> lock(resultLock);
     dropped.swap(kept);
-    completedRequest = 0;
-}
-
-unsigned long MPRBuilder4D::PublishedRequest()
-{
-    std::lock_guard<std::mutex> lock(resultLock);
-    return completedRequest;
+    ForgetCompletedLocked();
 }
 
 bool MPRBuilder4D::HasPhase(int index, unsigned long request)
@@ -98,23 +86,12 @@ bool MPRBuilder4D::GetPhaseImage(int index, int type, V3ImageData* out)
     return true;
 }
 
-// Until a pass has completed the pass goes on whatever comes after it: were it given up
-// for every newer request, requests as frequent as passes would leave phases that no
-// pass ever reaches.
-bool MPRBuilder4D::Overtaken(unsigned long request)
-{
-    if (request == latestRequest)
-        return false;
-    std::lock_guard<std::mutex> lock(resultLock);
-    return completedRequest != 0;
-}
-
 void MPRBuilder4D::Run(const unsigned long& request)
 {
     if (IsClearing() || !engine || Overtaken(request))
         return;
-    const int count = static_cast<int>(phases.size());
-    const int first = firstPhase >= 0 && firstPhase < count ? int(firstPhase) : 0;
+    const int count = PhaseCount();
+    const int first = FirstPhase();
     for (int done = 0; done < count; ++done) {
         const int phase = (first + done) % count;
         auto images = std::make_unique<PlaneImages>();
@@ -132,6 +109,5 @@ void MPRBuilder4D::Run(const unsigned long& request)
         if (IsClearing() || Overtaken(request))
             return;
     }
-    std::lock_guard<std::mutex> lock(resultLock);
-    completedRequest = request;
+    Complete(request);
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 VRBuilder4D::VRBuilder4D(Engine3D* engine, std::mutex& engineLock, IVRBuilder4DCallback* listener)
-    : task_thread(true), engine(engine), engineLock(engineLock), listener(listener)
+    : engine(engine), engineLock(engineLock), listener(listener)
 {
 }
 
@@ -27,8 +27,7 @@ void VRBuilder4D::Request(unsigned long request, std::shared_ptr<const BlendDraw
         std::lock_guard<std::mutex> lock(viewLock);
         latestBlends = std::move(blends);
     }
-    latestRequest = request;
-    Push(request);
+    PhaseWorker::Request(request);
 }
 
 void VRBuilder4D::ClearFrames()
@@ -36,13 +35,7 @@ void VRBuilder4D::ClearFrames()
     std::vector<Frame> dropped;
     std::lock_guard<std::mutex> lock(resultLock);
     dropped.swap(frames);
-    completedRequest = 0;
-}
-
-unsigned long VRBuilder4D::PublishedRequest()
-{
-    std::lock_guard<std::mutex> lock(resultLock);
-    return completedRequest;
+    ForgetCompletedLocked();
 }
 
 void VRBuilder4D::SetFrameSize(int rows, int cols)
@@ -141,7 +134,7 @@ void VRBuilder4D::Keep(int index, Frame& frame)
 
 bool VRBuilder4D::RenderNow(int index, unsigned long request)
 {
-    if (!engine || request != latestRequest || index < 0 || size_t(index) >= phases.size())
+    if (!engine || !IsLatest(request) || index < 0 || size_t(index) >= phases.size())
         return false;
     std::unique_lock<std::mutex> lock(engineLock, std::try_to_lock);
     if (!lock.owns_lock())
@@ -157,24 +150,13 @@ bool VRBuilder4D::RenderNow(int index, unsigned long request)
     return true;
 }
 
-// Until a pass has completed the pass goes on whatever comes after it: were it given up
-// for every newer request, requests as frequent as passes would leave phases that no
-// pass ever reaches.
-bool VRBuilder4D::Overtaken(unsigned long request)
-{
-    if (request == latestRequest)
-        return false;
-    std::lock_guard<std::mutex> lock(resultLock);
-    return completedRequest != 0;
-}
-
 void VRBuilder4D::Run(const unsigned long& request)
 {
     if (IsClearing() || !engine || Overtaken(request))
         return;
     const View view = TakeView();
-    const int count = static_cast<int>(phases.size());
-    const int first = firstPhase >= 0 && firstPhase < count ? int(firstPhase) : 0;
+    const int count = PhaseCount();
+    const int first = FirstPhase();
     for (int done = 0; done < count; ++done) {
         const int phase = (first + done) % count;
         // A phase rendered meanwhile for this request on the owner's thread is not rendered again.
@@ -194,10 +176,7 @@ void VRBuilder4D::Run(const unsigned long& request)
         if (IsClearing() || Overtaken(request))
             return;
     }
-    {
-        std::lock_guard<std::mutex> lock(resultLock);
-        completedRequest = request;
-    }
+    Complete(request);
     if (listener)
         listener->OnFramesReady();
 }

@@ -3,25 +3,19 @@
 // view, crop box, cut and blend pictures, off the UI thread, at the size of the still
 // rendering (1024 x 1024 until the owner sets one), where the blend pictures fit.
 //
-// A pass runs for the newest request only. It begins with the phase set by StartPassesAt
-// and goes round the phases from there, and each frame is kept as soon as it is rendered,
-// together with the request it was made for: a frame is shown only for the view of its
-// request. A newer request stops a running pass after its phase once a pass has completed;
-// the first pass always completes. The engine is borrowed and used under its owner's
-// engine lock, one phase at a time. Clear (and SetPhases) must not be called with the
-// engine lock held: the running phase may be waiting for it.
+// Passes as PhaseWorker runs them; each frame is kept as soon as it is rendered, together
+// with the request it was made for.
 #include "IVRBuilder4DCallback.h"
-#include "view3d/tasks/TaskThread.h"
+#include "PhaseWorker.h"
 
 #include <Engine3D.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-class VRBuilder4D : public task_thread<unsigned long>
+class VRBuilder4D : public PhaseWorker
 {
   public:
     static constexpr int DefaultFrameSize = 1024; // rows and columns until SetFrameSize
@@ -52,8 +46,6 @@ class VRBuilder4D : public task_thread<unsigned long>
     // phase in place of the engine's own (the engine is left without any); without, every
     // phase renders with the engine's.
     void Request(unsigned long request, std::shared_ptr<const BlendDrawer> blends = nullptr);
-    // The phase the passes that start from now on render first.
-    void StartPassesAt(int phase) { firstPhase = phase; }
     // Renders the frame of a phase for request, the newest one, on the calling thread as its
     // pass would, and keeps it; false, with nothing done, while the engine is in use (a pass
     // is rendering), for an older request or for an index outside the phases. The blend
@@ -71,11 +63,6 @@ class VRBuilder4D : public task_thread<unsigned long>
                    unsigned long* request = nullptr);
     // Whether the frame kept for that phase was made for request.
     bool HasFrame(int index, unsigned long request);
-    // The phases a pass renders; called on the owner's thread.
-    const std::vector<V3VolumeData>& Phases() const { return phases; }
-    int PhaseCount() const { return int(phases.size()); }
-    // The request of the last pass that rendered every phase; 0 while none has.
-    unsigned long PublishedRequest();
 
   protected:
     void Run(const unsigned long& request) override;
@@ -103,20 +90,13 @@ class VRBuilder4D : public task_thread<unsigned long>
     void RenderPhaseLocked(const V3VolumeData& phase, const View& view, const std::vector<BlendPicture>& pictures,
                            Frame& frame);
     void Keep(int index, Frame& frame);
-    // Whether the pass for request should give way to a newer one.
-    bool Overtaken(unsigned long request);
 
     Engine3D* const engine;
     std::mutex& engineLock;
     IVRBuilder4DCallback* const listener;
-    std::vector<V3VolumeData> phases;
-    std::atomic<unsigned long> latestRequest{0};
-    std::atomic<int> firstPhase{0};
     std::mutex viewLock; // guards what the next pass takes of the view
     int frameRows = DefaultFrameSize;
     int frameCols = DefaultFrameSize;
     std::shared_ptr<const BlendDrawer> latestBlends; // of the newest request
-    std::mutex resultLock;
     std::vector<Frame> frames;          // one per phase; guarded by resultLock
-    unsigned long completedRequest = 0; // guarded by resultLock
 };
