@@ -66,8 +66,10 @@ GXImageObject* GXSeriesWindow::AddDcmObject(IGXDcmObject* object)
                                  [&](GXImageObject* image) { return InstanceNumber(image) > number; });
     const int first = int(at - m_images.begin());
     m_images.insert(at, added.begin(), added.end());
-    for (GXImageObject* image : added)
+    for (GXImageObject* image : added) {
+        m_presentation.ApplyTo(image);
         image->RegisterCallback(this);
+    }
 
     m_currentIndex = m_pageStart < int(m_images.size()) ? m_pageStart : first + int(added.size()) - 1;
     AssignPage();
@@ -99,6 +101,7 @@ void GXSeriesWindow::Clear()
         delete image;
     }
     m_images.clear();
+    m_presentation.Reset();
     m_currentIndex = 0;
     AssignPage();
 }

@@ -2,12 +2,14 @@
 // A series window: the images of one series (or of whatever DICOM objects it was given)
 // in a grid of image windows, paged by its own scrollbar. It owns the image objects,
 // keeps them in Instance Number order without duplicate SOP instances, selects them like
-// a file list, and keeps window, zoom and pan alike across all of them.
+// a file list, and keeps window, zoom and pan alike across all of them, also for images
+// that arrive after the user set them.
 #include "GXImageObject.h"
 #include "GXImageWindow.h"
 #include "GXWindowBase.h"
 #include "IGXSeriesWnd.h"
 #include "view2d/series/GXScrollbar.h"
+#include "view2d/series/SeriesPresentation.h"
 
 #include <functional>
 #include <vector>
@@ -131,4 +133,6 @@ class GXSeriesWindow : public GXWindowBase,
     std::vector<IGXSeriesWindowCallback*> m_listeners;
     GXMouseMode2D m_mouseMode = GXMouseNone;
     bool m_synchronising = false;
+    // What the images added later are given; emptied with the contents.
+    SeriesPresentation m_presentation;
 };

@@ -110,6 +110,12 @@ void GXSeriesWindow::OnImageObjectUpdated(GXImageObject* source, unsigned int ev
     if (m_synchronising || (event != WWUpdate && event != ZoomUpdate && event != PanUpdate))
         return;
     const GXImagePresentationState state = source->GetImagePresentationState();
+    if (event == WWUpdate)
+        m_presentation.SetWindow(state.windowCentre, state.windowWidth);
+    else if (event == ZoomUpdate)
+        m_presentation.SetZoom(state.zoom);
+    else
+        m_presentation.SetPan(state.panX, state.panY);
     ForEachImage([&](GXImageObject* image) {
         if (image == source)
             return;

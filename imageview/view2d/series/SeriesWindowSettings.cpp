@@ -56,36 +56,43 @@ void GXSeriesWindow::ShowSelectedBorder(bool show)
 
 void GXSeriesWindow::Reset()
 {
+    m_presentation.Reset();
     ForEachImage([](GXImageObject* image) { image->Reset(); });
 }
 
 void GXSeriesWindow::Zoom(float zoom)
 {
+    m_presentation.SetZoom(zoom);
     ForEachImage([zoom](GXImageObject* image) { image->Zoom(zoom); });
 }
 
 void GXSeriesWindow::Rotate(bool anticlockwise)
 {
+    m_presentation.Rotate(anticlockwise);
     ForEachImage([anticlockwise](GXImageObject* image) { image->Rotate(anticlockwise); });
 }
 
 void GXSeriesWindow::FlipX()
 {
+    m_presentation.FlipX();
     ForEachImage([](GXImageObject* image) { image->FlipX(); });
 }
 
 void GXSeriesWindow::FlipY()
 {
+    m_presentation.FlipY();
     ForEachImage([](GXImageObject* image) { image->FlipY(); });
 }
 
 void GXSeriesWindow::Pan(float x, float y)
 {
+    m_presentation.SetPan(x, y);
     ForEachImage([x, y](GXImageObject* image) { image->Pan(x, y); });
 }
 
 void GXSeriesWindow::Inverse()
 {
+    m_presentation.Inverse();
     ForEachImage([](GXImageObject* image) { image->Inverse(); });
 }
 
@@ -93,27 +100,32 @@ bool GXSeriesWindow::SetColorPalette(const char* name)
 {
     if (!GXDisplayConfig::GetInstance()->GetColorPalette(name))
         return false;
+    m_presentation.SetPalette(name);
     ForEachImage([name](GXImageObject* image) { image->SetColorPalette(name); });
     return true;
 }
 
 void GXSeriesWindow::SetColorPalette(GXColorPalette palette)
 {
+    m_presentation.SetPalette(ColorPaletteName(palette));
     ForEachImage([palette](GXImageObject* image) { image->SetColorPalette(palette); });
 }
 
 void GXSeriesWindow::WW(double centre, double width)
 {
+    m_presentation.SetWindow(centre, width);
     ForEachImage([centre, width](GXImageObject* image) { image->WW(centre, width); });
 }
 
 void GXSeriesWindow::ResetWW()
 {
+    m_presentation.ForgetWindow();
     ForEachImage([](GXImageObject* image) { image->ResetWW(); });
 }
 
 void GXSeriesWindow::ResetTransfer()
 {
+    m_presentation.ResetTransfer();
     ForEachImage([](GXImageObject* image) { image->ResetTransfer(); });
 }
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Loads generated images: each call writes one file and gives its DICOM object.
@@ -19,11 +21,13 @@ class ImageMaker
   public:
     ImageMaker() : m_center(CreateDcmDataCenter()) {}
 
-    // A 2 x 2 image (frames > 0: a multi-frame image) of the given Instance Number.
+    // A 2 x 2 image (frames > 0: a multi-frame image) of the given Instance Number; extra
+    // adds attributes.
     IGXDcmObject* Make(int instanceNumber, const std::string& sop, const std::string& series = "1",
-                       int frames = 0)
+                       int frames = 0, std::function<void(DcmDataset&)> extra = nullptr)
     {
         GeneratedImage image;
+        image.extra = std::move(extra);
         image.seriesInstanceUID += "." + series;
         image.sopInstanceUID = image.seriesInstanceUID + "." + sop;
         image.instanceNumber = instanceNumber;
