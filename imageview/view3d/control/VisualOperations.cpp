@@ -36,71 +36,68 @@ void GXVisualWindow::CopyMPRCentreToOrigin()
     m_vrBuilder.GetEngine().SetOrigin(centre);
 }
 
-// Runs one call on the 3D engine under its lock, then renders.
-#define ENGINE_CALL_THEN_RENDER(call)                                                                        \
-    {                                                                                                        \
-        std::lock_guard<std::mutex> lock(m_vrBuilder.GetEngineLock());                                       \
-        m_vrBuilder.GetEngine().call;                                                                        \
-    }                                                                                                        \
+// Moves the 3D camera (once the volume is built, when there is none yet), then renders.
+#define MOVE_CAMERA_THEN_RENDER(call)                                                                        \
+    m_vrBuilder.MoveCamera([=](Engine3D& engine) { engine.call; });                                          \
     Render()
 
 void GXVisualWindow::RotateH(float angle)
 {
-    ENGINE_CALL_THEN_RENDER(RotateH(angle));
+    MOVE_CAMERA_THEN_RENDER(RotateH(angle));
 }
 
 void GXVisualWindow::RotateV(float angle)
 {
-    ENGINE_CALL_THEN_RENDER(RotateV(angle));
+    MOVE_CAMERA_THEN_RENDER(RotateV(angle));
 }
 
 void GXVisualWindow::RotateToSagittal()
 {
-    ENGINE_CALL_THEN_RENDER(RotateToSagittal());
+    MOVE_CAMERA_THEN_RENDER(RotateToSagittal());
 }
 
 void GXVisualWindow::RotateToCoronal()
 {
-    ENGINE_CALL_THEN_RENDER(RotateToCoronal());
+    MOVE_CAMERA_THEN_RENDER(RotateToCoronal());
 }
 
 void GXVisualWindow::RotateToAxial()
 {
-    ENGINE_CALL_THEN_RENDER(RotateToAxial());
+    MOVE_CAMERA_THEN_RENDER(RotateToAxial());
 }
 
 void GXVisualWindow::RotateToZ()
 {
-    ENGINE_CALL_THEN_RENDER(RotateToZ());
+    MOVE_CAMERA_THEN_RENDER(RotateToZ());
 }
 
 void GXVisualWindow::RotateToX()
 {
-    ENGINE_CALL_THEN_RENDER(RotateToX());
+    MOVE_CAMERA_THEN_RENDER(RotateToX());
 }
 
 void GXVisualWindow::RotateToY()
 {
-    ENGINE_CALL_THEN_RENDER(RotateToY());
+    MOVE_CAMERA_THEN_RENDER(RotateToY());
 }
 
 void GXVisualWindow::RotateToBack()
 {
-    ENGINE_CALL_THEN_RENDER(RotateToBack());
+    MOVE_CAMERA_THEN_RENDER(RotateToBack());
 }
 
 void GXVisualWindow::Step(float distance)
 {
-    ENGINE_CALL_THEN_RENDER(Step(distance));
+    MOVE_CAMERA_THEN_RENDER(Step(distance));
 }
 
 void GXVisualWindow::RotateScreen(float degrees)
 {
     const float radians = degrees / 180.0f * 3.1415927f;
-    ENGINE_CALL_THEN_RENDER(RotateScreen(radians));
+    MOVE_CAMERA_THEN_RENDER(RotateScreen(radians));
 }
 
-#undef ENGINE_CALL_THEN_RENDER
+#undef MOVE_CAMERA_THEN_RENDER
 
 void GXVisualWindow::SetViewAngle(float angle)
 {
@@ -312,6 +309,7 @@ template <typename Do> void GXVisualWindow::ForEachPlaneImage(Do action)
 void GXVisualWindow::ResetWindowLevel()
 {
     ForEachPlaneImage([](GXImageObjectEx* image) { image->ResetWW(); });
+    m_mprBuilder.ForgetWindowLevel();
 }
 
 void GXVisualWindow::ResetMPR()
@@ -329,11 +327,11 @@ bool GXVisualWindow::SetColorPalette(const char* name)
 {
     if (!GXDisplayConfig::GetInstance()->GetColorPalette(name))
         return false;
-    ForEachPlaneImage([name](GXImageObjectEx* image) { image->SetColorPalette(name); });
+    m_mprBuilder.SetColorPalette(name);
     return true;
 }
 
 void GXVisualWindow::SetColorPalette(GXColorPalette palette)
 {
-    ForEachPlaneImage([palette](GXImageObjectEx* image) { image->SetColorPalette(palette); });
+    m_mprBuilder.SetColorPalette(ColorPaletteName(palette));
 }

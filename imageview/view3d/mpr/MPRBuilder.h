@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class Engine3D;
@@ -66,8 +69,13 @@ class MPRBuilder : public IGXImageObjectCallback
     // Types 1 to 3: the plane's slab thickness (rendered again in a slab mode);
     // type 4: the thickness of the slice-planning graphics of the three planes.
     bool SetSlabThickness(int type, float thickness);
-    // Every plane's window; widths below 1 become 1.
+    // Every plane's window; widths below 1 become 1. The planes of volumes built later
+    // take it too, as they take the window of a plane changed alone.
     void SetWindowLevel(double centre, double width);
+    // Planes made later keep their own window again.
+    void ForgetWindowLevel() { m_window.reset(); }
+    // Every plane's colour palette by name, also for the planes of volumes built later.
+    void SetColorPalette(const char* name);
     // A stack of planes of type 1 to 3, spacing mm apart, filling the volume, as
     // new DICOM files of one new series (the caller owns them). False, with out
     // empty, when no slice fits or a slice cannot be rendered or written.
@@ -148,6 +156,9 @@ class MPRBuilder : public IGXImageObjectCallback
     std::vector<V3SliceParam> m_path;
     float m_pathThickness = 1.0f;
     int m_pathRenderMode = AverageSlab;
+    // The planes' window and palette as last chosen, for planes made later.
+    std::optional<std::pair<double, double>> m_window;
+    std::optional<std::string> m_palette;
     MPRBuilder4D m_worker4D{&m_engine, m_engineLock};
 };
 

@@ -51,7 +51,13 @@ bool VRBuilder::Build(V3VolumeData volume, GXDcmFile* source, const VoxelScale& 
     }
     m_volume = volume;
     m_scale = scale;
-    TakeDefaultPalette();
+    TakeChosenPalette();
+    {
+        std::lock_guard<std::mutex> lock(m_engineLock);
+        for (const auto& move : m_pendingMoves)
+            move(m_engine);
+    }
+    m_pendingMoves.clear();
     m_file = new GXDcmFile;
     CopyHeader(source, m_file);
     WriteVoxelScale(m_file, m_scale);
@@ -89,6 +95,16 @@ void VRBuilder::Clear()
     m_zoom = 1.0f;
     m_scale = VoxelScale{};
     m_shiftCarry = 0.0;
+}
+
+void VRBuilder::MoveCamera(std::function<void(Engine3D&)> move)
+{
+    if (!m_image) {
+        m_pendingMoves.push_back(std::move(move));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_engineLock);
+    move(m_engine);
 }
 
 void VRBuilder::TellImagingModeChanged(int mode)

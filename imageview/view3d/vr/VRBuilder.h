@@ -10,6 +10,7 @@
 #include <V3Records.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,12 +100,17 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     static bool CopyHeader(GXDcmFile* source, GXDcmFile* target);
 
     // The tissue palette with its CT values in modality units (Hounsfield units on CT);
-    // the engine holds them as voxel values. False when the engine refuses.
+    // the engine holds them as voxel values. A palette of two points or more is also the
+    // one every later volume starts with, in place of the default. False when the engine
+    // refuses.
     bool SetPalette(const V3Palette& palette);
     bool GetPalette(V3Palette& palette);
     // Shifts the palette by a number of modality units; shifts smaller than one voxel add up.
     void ShiftPalette(int modalityUnits);
     const VoxelScale& GetVoxelScale() const { return m_scale; }
+
+    // Moves the camera now, or, while no volume is built, once the next one is placed.
+    void MoveCamera(std::function<void(Engine3D&)> move);
 
     Engine3D& GetEngine() { return m_engine; }
     // Held for every call into GetEngine().
@@ -144,8 +150,11 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
         V3BlendImage blend{};
     };
 
-    // The engine's default palette, in Hounsfield units, turned into voxel values.
+    // The palette last chosen, else the engine's default palette (in Hounsfield units),
+    // turned into voxel values.
+    void TakeChosenPalette();
     void TakeDefaultPalette();
+    bool HandPaletteToEngine(const V3Palette& palette);
     void GetRenderSize(int& rows, int& cols);
     // Return whether a 4D pass should follow.
     bool RenderVolume(int rows, int cols);
@@ -178,6 +187,11 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     uint32_t m_renderCounter = 0;
     V3VolumeData m_volume{};
     VoxelScale m_scale;
+    // The palette last chosen, in modality units; empty points: none chosen.
+    V3Palette m_chosenPalette{};
+    std::vector<V3PalettePoint> m_chosenPoints;
+    // Camera moves made while there was no volume, in order.
+    std::vector<std::function<void(Engine3D&)>> m_pendingMoves;
     // The part of the palette shifts not yet handed to the engine, in voxels.
     double m_shiftCarry = 0.0;
     bool m_4DOn = false;

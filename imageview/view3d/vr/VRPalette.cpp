@@ -21,6 +21,17 @@ void ConvertPalettePoints(V3Palette& palette, const VoxelScale& scale, bool toVo
 
 bool VRBuilder::SetPalette(const V3Palette& palette)
 {
+    if (palette.points && palette.count >= 2) {
+        m_chosenPoints.assign(palette.points, palette.points + palette.count);
+        m_chosenPalette = palette;
+        m_chosenPalette.points = m_chosenPoints.data();
+        m_chosenPalette.owned = false;
+    }
+    return HandPaletteToEngine(palette);
+}
+
+bool VRBuilder::HandPaletteToEngine(const V3Palette& palette)
+{
     if (!palette.points || palette.count < 2) {
         std::lock_guard<std::mutex> lock(m_engineLock);
         return m_engine.SetPalette(palette); // leaves the palette as it is
@@ -55,6 +66,14 @@ void VRBuilder::ShiftPalette(int modalityUnits)
     m_engine.AdjustColor(voxels);
 }
 
+void VRBuilder::TakeChosenPalette()
+{
+    if (!m_chosenPoints.empty())
+        HandPaletteToEngine(m_chosenPalette);
+    else
+        TakeDefaultPalette();
+}
+
 void VRBuilder::TakeDefaultPalette()
 {
     if (m_scale.IsIdentity())
@@ -64,7 +83,7 @@ void VRBuilder::TakeDefaultPalette()
         std::lock_guard<std::mutex> lock(m_engineLock);
         m_engine.GetPalette(palette);
     }
-    SetPalette(palette);
+    HandPaletteToEngine(palette);
     if (palette.owned)
         delete[] palette.points;
 }
