@@ -78,11 +78,16 @@ GXImageObject* GXSeriesWindow::AddDcmObject(IGXDcmObject* object)
 
 bool GXSeriesWindow::SetSeries(IGXDcmSeries* series)
 {
+    // A series that replaces another starts afresh; one shown in an empty window takes
+    // what was chosen there.
+    const SeriesPresentation chosen = m_images.empty() ? m_presentation : SeriesPresentation{};
     Clear();
     if (!series)
         return false;
+    m_presentation = chosen;
     for (int i = 0; i < series->GetObjectCount(); ++i) {
         for (GXImageObject* image : CreateImageObjects(series->GetObjectAt(i))) {
+            m_presentation.ApplyTo(image);
             m_images.push_back(image);
             image->RegisterCallback(this);
         }

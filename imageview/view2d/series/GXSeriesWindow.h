@@ -43,7 +43,8 @@ class GXSeriesWindow : public GXWindowBase,
     // their arrival order); the last image made, or null for a null object, a SOP instance
     // already shown, or an object that makes no image.
     GXImageObject* AddDcmObject(IGXDcmObject* object);
-    // Replaces the contents with every object of the series; false for null.
+    // Replaces the contents with every object of the series; false for null. Into an empty
+    // window the images come with what was set for it.
     bool SetSeries(IGXDcmSeries* series);
     // Null and duplicates are ignored.
     void RegisterCallback(IGXSeriesWindowCallback* callback);

@@ -192,11 +192,38 @@ TEST_F(SeriesPresentationTest, WhatOneImageSharesReachesLaterImagesAndWhatItKeep
     ExpectUprightGreyAndPositive(state);
 }
 
+TEST_F(SeriesPresentationTest, ASeriesShownInAnEmptyWindowTakesWhatWasChosenThere)
+{
+    maker.Make(1, "a", "2", 0, StoredWindow("50", "350"));
+    maker.Make(2, "b", "2", 0, StoredWindow("50", "350"));
+    IGXDcmSeries* other = maker.DataCenter()->FindSeries("1.2.826.0.1.3680043.9.7433.1.1.2");
+    ASSERT_NE(other, nullptr);
+    series.WW(10, 100);
+    series.SetColorPalette(GXPalettePET);
+    series.Rotate(false);
+    ASSERT_TRUE(series.SetSeries(other));
+    ASSERT_EQ(series.GetImageObjectCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("image " + std::to_string(i));
+        ExpectWindow(i, 10, 100);
+        EXPECT_STREQ(State(i).paletteName.c_str(), "kyPET");
+        EXPECT_EQ(Elements(State(i).matrix), (Matrix{0.0f, 1.6f, -1.0f, 0.0f}));
+    }
+    // And the images of the series that arrive afterwards.
+    AddAll({maker.Make(3, "c", "2", 0, StoredWindow("50", "350"))});
+    ExpectWindow(2, 10, 100);
+    EXPECT_STREQ(State(2).paletteName.c_str(), "kyPET");
+}
+
 TEST_F(SeriesPresentationTest, NewContentsStartFromEachImagesOwnPresentation)
 {
+    maker.Make(1, "a", "2", 0, StoredWindow("50", "350"));
+    IGXDcmSeries* other = maker.DataCenter()->FindSeries("1.2.826.0.1.3680043.9.7433.1.1.2");
+    ASSERT_NE(other, nullptr);
     const std::vector<std::pair<const char*, std::function<void()>>> fresh = {
         {"cleared", [this] { series.Clear(); }},
         {"reset", [this] { series.Reset(); }},
+        {"another series shown", [this, other] { series.SetSeries(other); }},
     };
     for (const auto& [name, startOver] : fresh) {
         SCOPED_TRACE(name);
