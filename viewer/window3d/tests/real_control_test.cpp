@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "ViewerTestUtil.h"
 #include "Window3D.h"
+#include "Window3DFixture.h"
 
 #include <IGXDcmDataCenter.h>
 #include <IGXDcmSeries.h>
@@ -36,6 +37,7 @@ struct BallSeries
     int size = kSize;   // rows, columns and slices
     double radius = 9;
     const char* stackID = nullptr;
+    const char* pixelSpacing = "1\\1"; // Pixel Spacing: rows, then columns apart
 };
 
 // A ball of bone-like values in the middle of a cube of air, 1 mm voxels.
@@ -56,11 +58,12 @@ std::vector<std::string> WriteBallSeries(const TempFolder& folder, const BallSer
             }
         const std::string position = "0\\0\\" + std::to_string(s);
         const char* stackID = ball.stackID;
-        image.extra = [position, stackID](DcmDataset& d) {
+        const char* spacing = ball.pixelSpacing;
+        image.extra = [position, stackID, spacing](DcmDataset& d) {
             d.putAndInsertString(DCM_Modality, "CT");
             d.putAndInsertString(DCM_PatientName, "Doe^Jane");
             d.putAndInsertString(DCM_PatientID, "ID-4711");
-            d.putAndInsertString(DCM_PixelSpacing, "1\\1");
+            d.putAndInsertString(DCM_PixelSpacing, spacing);
             d.putAndInsertString(DCM_SliceThickness, "1");
             d.putAndInsertString(DCM_ImagePositionPatient, position.c_str());
             d.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
@@ -140,13 +143,26 @@ void LoadPhases(CMainWindow& main, const TempFolder& folder, std::initializer_li
     LoadInto(main, paths, int(phases.size()), phases.begin()->size);
 }
 
-// Presses the main toolbar's 3D button; the window it opened, null when none.
-Window3D* Press3DButton(CMainWindow& main)
+// A click alone, without serving the messages that follow it: a loader's events wait.
+void ClickWithoutServing(HWND hwnd, POINT pt)
+{
+    MoveMouse(hwnd, pt);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+// Presses the main toolbar's 3D button, serving the messages that follow unless told not
+// to; the window it opened, null when none.
+Window3D* Press3DButton(CMainWindow& main, bool serve = true)
 {
     const int before = Window3D::GetOpenCount();
     ViewerToolBar& toolbar = main.GetToolBar();
     toolbar.GetPaintManager().EnsureLayout();
-    Click(toolbar.GetHWND(), Center(toolbar.GetPaintManager().FindControl(L"3DBtn")));
+    const POINT button = Center(toolbar.GetPaintManager().FindControl(L"3DBtn"));
+    if (serve)
+        Click(toolbar.GetHWND(), button);
+    else
+        ClickWithoutServing(toolbar.GetHWND(), button);
     if (Window3D::GetOpenCount() != before + 1)
         return nullptr;
     Window3D* window = Window3D::GetOpen(before);
@@ -374,6 +390,20 @@ std::vector<uint32_t> SettledCapture(IGXVisualCtrl& control, int pane)
     return last;
 }
 
+// Chooses an item of a 3D toolbar menu, without serving the messages that follow.
+void Pick(Window3D& window, const wchar_t* name, const wchar_t* item)
+{
+    MenuRecorder menus;
+    menus.Choose(item);
+    dui::PaintManager& paint = window.GetToolBar().GetPaintManager();
+    paint.EnsureLayout();
+    const wchar_t* part = SplitPart3D(name);
+    const dui::Control* body = paint.FindControl(name);
+    const POINT at = part ? SplitPoint(*body, *paint.FindControl(part), Where::MenuPart) : Center(body);
+    ClickWithoutServing(window.GetToolBar().GetHWND(), at);
+    ASSERT_EQ(menus.menus().size(), 1u) << Narrow(name);
+}
+
 void ChooseHidePatientData(CMainWindow& main)
 {
     MenuRecorder menus;
@@ -462,4 +492,46 @@ TEST(Window3DOnTheLibraryControl, ARefusedSeriesOpensAWindowThatSaysSoWithoutADi
         DestroyWindow(main);
         Pump();
     }
+}
+
+TEST(Window3DOnTheLibraryControl, APresetAndAViewPickedWhileTheWindowLoadsAreThoseOfItsPicture)
+{
+    TempFolder folder;
+    CMainWindow main;
+    ASSERT_NE(main.CreateMain(), nullptr);
+    // Columns 2 mm apart: a ball drawn out from left to right, narrow seen from the side.
+    LoadInto(main, WriteBallSeries(folder, {"80", 40, 12, nullptr, "1\\2"}), 1, 40);
+    enum class When { Never, WhileLoading, OnceShown };
+    const auto volumePicture = [&](When when) {
+        Window3D* window = Press3DButton(main, false);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return std::vector<uint32_t>{};
+        IGXVisualCtrl& control = *window->GetControl();
+        const auto pickSkinAndSagittal = [&] {
+            Pick(*window, L"colorBtn", L"Skin");
+            Pick(*window, L"rotateDownBtn", L"Sagittal");
+        };
+        if (when == When::WhileLoading) {
+            // Nothing was served since the press: the files wait to be handed over.
+            EXPECT_EQ(control.GetImageObject(4), nullptr);
+            pickSkinAndSagittal();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return control.GetImageObject(4) != nullptr; }));
+        if (when == When::OnceShown)
+            pickSkinAndSagittal();
+        std::vector<uint32_t> picture = SettledCapture(control, 4);
+        SendMessageW(window->GetHwnd(), WM_CLOSE, 0, 0);
+        Pump();
+        return picture;
+    };
+    const std::vector<uint32_t> plain = volumePicture(When::Never);
+    const std::vector<uint32_t> early = volumePicture(When::WhileLoading);
+    const std::vector<uint32_t> late = volumePicture(When::OnceShown);
+    ASSERT_FALSE(late.empty());
+    EXPECT_NE(late, plain) << "skin seen from the side shows differently from bone seen from the front";
+    EXPECT_EQ(early, late);
+
+    DestroyWindow(main);
+    Pump();
 }
