@@ -80,7 +80,7 @@ bool GXSeriesWindow::SetSeries(IGXDcmSeries* series)
 {
     // A series that replaces another starts afresh; one shown in an empty window takes
     // what was chosen there.
-    const SeriesPresentation chosen = m_images.empty() ? m_presentation : SeriesPresentation{};
+    const ChosenPresentation chosen = m_images.empty() ? m_presentation : ChosenPresentation{};
     Clear();
     if (!series)
         return false;

@@ -8,8 +8,8 @@
 #include "GXImageWindow.h"
 #include "GXWindowBase.h"
 #include "IGXSeriesWnd.h"
+#include "core/image/ChosenPresentation.h"
 #include "view2d/series/GXScrollbar.h"
-#include "view2d/series/SeriesPresentation.h"
 
 #include <functional>
 #include <vector>
@@ -135,5 +135,5 @@ class GXSeriesWindow : public GXWindowBase,
     GXMouseMode2D m_mouseMode = GXMouseNone;
     bool m_synchronising = false;
     // What the images added later are given; emptied with the contents.
-    SeriesPresentation m_presentation;
+    ChosenPresentation m_presentation;
 };

@@ -61,10 +61,7 @@ bool MPRBuilder::Init(V3VolumeData volume, GXDcmFile* source, const VoxelScale& 
         m_planes[slot]->mprType = planeTypes[slot];
         m_objects[slot]->SetDcmFile(m_files[slot], 0);
         m_planes[slot]->SetDcmObject(m_objects[slot], 0);
-        if (m_window)
-            m_planes[slot]->WW(m_window->first, m_window->second);
-        if (m_palette)
-            m_planes[slot]->SetColorPalette(m_palette->c_str());
+        m_chosen.ApplyTo(m_planes[slot]);
         m_planes[slot]->RegisterCallback(this);
     }
     Update();
@@ -214,7 +211,7 @@ bool MPRBuilder::SetSlabThickness(int type, float thickness)
 void MPRBuilder::SetWindowLevel(double centre, double width)
 {
     width = std::max(width, 1.0);
-    m_window = std::make_pair(centre, width);
+    m_chosen.SetWindow(centre, width);
     for (GXImageObjectEx* plane : m_planes)
         if (plane)
             plane->WW(centre, width);
@@ -222,7 +219,7 @@ void MPRBuilder::SetWindowLevel(double centre, double width)
 
 void MPRBuilder::SetColorPalette(const char* name)
 {
-    m_palette = name;
+    m_chosen.SetPalette(name);
     for (GXImageObjectEx* plane : m_planes)
         if (plane)
             plane->SetColorPalette(name);
@@ -236,7 +233,7 @@ void MPRBuilder::OnImageObjectUpdated(GXImageObject* object, unsigned int event,
             listener->OnImageUpdated(object);
     } else if (event == WWUpdate && object) {
         const GXImagePresentationState& state = object->GetImagePresentationState();
-        m_window = std::make_pair(state.windowCentre, state.windowWidth);
+        m_chosen.SetWindow(state.windowCentre, state.windowWidth);
         for (int slot = 0; slot < orthogonalSlots; ++slot)
             if (m_planes[slot] && m_planes[slot] != object)
                 m_planes[slot]->WW(state.windowCentre, state.windowWidth);

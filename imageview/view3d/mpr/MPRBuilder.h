@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GXImageObjectEx.h"
+#include "core/image/ChosenPresentation.h"
 #include "IMPRBuilderCallback.h"
 #include "view3d/common/VoxelScale.h"
 #include "view3d/phases/MPRBuilder4D.h"
@@ -10,9 +11,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 class Engine3D;
@@ -73,7 +71,7 @@ class MPRBuilder : public IGXImageObjectCallback
     // take it too, as they take the window of a plane changed alone.
     void SetWindowLevel(double centre, double width);
     // Planes made later keep their own window again.
-    void ForgetWindowLevel() { m_window.reset(); }
+    void ForgetWindowLevel() { m_chosen.ForgetWindow(); }
     // Every plane's colour palette by name, also for the planes of volumes built later.
     void SetColorPalette(const char* name);
     // A stack of planes of type 1 to 3, spacing mm apart, filling the volume, as
@@ -157,8 +155,7 @@ class MPRBuilder : public IGXImageObjectCallback
     float m_pathThickness = 1.0f;
     int m_pathRenderMode = AverageSlab;
     // The planes' window and palette as last chosen, for planes made later.
-    std::optional<std::pair<double, double>> m_window;
-    std::optional<std::string> m_palette;
+    ChosenPresentation m_chosen;
     MPRBuilder4D m_worker4D{&m_engine, m_engineLock};
 };
 

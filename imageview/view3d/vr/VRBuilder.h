@@ -187,7 +187,7 @@ class VRBuilder : public IGXImageObjectCallback, public IVRBuilder4DCallback
     uint32_t m_renderCounter = 0;
     V3VolumeData m_volume{};
     VoxelScale m_scale;
-    // The palette last chosen, in modality units; empty points: none chosen.
+    // The palette last chosen, in modality units, its points apart; no points: none chosen.
     V3Palette m_chosenPalette{};
     std::vector<V3PalettePoint> m_chosenPoints;
     // Camera moves made while there was no volume, in order.

@@ -24,8 +24,7 @@ bool VRBuilder::SetPalette(const V3Palette& palette)
     if (palette.points && palette.count >= 2) {
         m_chosenPoints.assign(palette.points, palette.points + palette.count);
         m_chosenPalette = palette;
-        m_chosenPalette.points = m_chosenPoints.data();
-        m_chosenPalette.owned = false;
+        m_chosenPalette.points = nullptr; // kept in m_chosenPoints
     }
     return HandPaletteToEngine(palette);
 }
@@ -68,10 +67,14 @@ void VRBuilder::ShiftPalette(int modalityUnits)
 
 void VRBuilder::TakeChosenPalette()
 {
-    if (!m_chosenPoints.empty())
-        HandPaletteToEngine(m_chosenPalette);
-    else
+    if (m_chosenPoints.empty()) {
         TakeDefaultPalette();
+        return;
+    }
+    V3Palette chosen = m_chosenPalette;
+    chosen.points = m_chosenPoints.data();
+    chosen.owned = false;
+    HandPaletteToEngine(chosen);
 }
 
 void VRBuilder::TakeDefaultPalette()

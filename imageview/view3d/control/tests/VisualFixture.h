@@ -14,6 +14,11 @@
 #include <filesystem>
 #include <vector>
 
+inline bool operator==(const V3PalettePoint& a, const V3PalettePoint& b)
+{
+    return a.ctValue == b.ctValue && a.color == b.color && a.opacity == b.opacity;
+}
+
 class HostEvents : public IGXVisualCtrlCallback
 {
   public:

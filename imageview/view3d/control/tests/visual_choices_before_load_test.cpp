@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-bool operator==(const V3PalettePoint& a, const V3PalettePoint& b);
-
 namespace {
 
 struct Choice

@@ -13,11 +13,6 @@
 #include <mutex>
 #include <string>
 
-bool operator==(const V3PalettePoint& a, const V3PalettePoint& b)
-{
-    return a.ctValue == b.ctValue && a.color == b.color && a.opacity == b.opacity;
-}
-
 namespace {
 
 class VisualOperationsTest : public VisualCtrlTest

@@ -1,7 +1,7 @@
 #pragma once
-// What the user set for a series window as a whole, kept so that images added later show
-// it too: the window (once changed), zoom, pan, and the turns, flips, inversion and palette
-// set through the series window. Turns and flips made on one image alone are not kept.
+// What the user set for a group of images as a whole (a series window, the MPR planes),
+// kept so that images made later show it too: the window (once changed), zoom, pan, and
+// the turns, flips, inversion and palette set for the group.
 #include <GXMatrix.h>
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 class GXImageObject;
 
-class SeriesPresentation
+class ChosenPresentation
 {
   public:
     void SetWindow(double centre, double width) { m_window = Window{centre, width}; }
@@ -24,7 +24,7 @@ class SeriesPresentation
     void Inverse() { m_inverse = !m_inverse; }
     void SetPalette(const char* name) { m_palette = name; }
     // Nothing set: an image keeps its own presentation.
-    void Reset() { *this = SeriesPresentation{}; }
+    void Reset() { *this = ChosenPresentation{}; }
 
     // Gives a new image, in its own fresh presentation, all that was set.
     void ApplyTo(GXImageObject* image) const;

@@ -1,4 +1,4 @@
-#include "view2d/series/SeriesPresentation.h"
+#include "core/image/ChosenPresentation.h"
 
 #include "GXImageObject.h"
 
@@ -37,7 +37,7 @@ bool DecomposeTurns(const GXMatrix2R2C& target, bool& mirrored, int& turns)
 
 } // namespace
 
-void SeriesPresentation::Rotate(bool anticlockwise)
+void ChosenPresentation::Rotate(bool anticlockwise)
 {
     if (anticlockwise)
         GXMatrixProc::RotateAntiCW(m_turns);
@@ -45,17 +45,17 @@ void SeriesPresentation::Rotate(bool anticlockwise)
         GXMatrixProc::RotateCW(m_turns);
 }
 
-void SeriesPresentation::FlipX()
+void ChosenPresentation::FlipX()
 {
     GXMatrixProc::FlipX(m_turns);
 }
 
-void SeriesPresentation::FlipY()
+void ChosenPresentation::FlipY()
 {
     GXMatrixProc::FlipY(m_turns);
 }
 
-void SeriesPresentation::ApplyTo(GXImageObject* image) const
+void ChosenPresentation::ApplyTo(GXImageObject* image) const
 {
     if (m_window)
         image->WW(m_window->centre, m_window->width);
